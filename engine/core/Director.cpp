@@ -1,0 +1,184 @@
+// The frame loop, scene replacement and the fade through black.
+#include "engine/core/Director.h"
+
+#include <algorithm>
+
+#include "engine/action/Action.h"
+#include "engine/base/AutoreleasePool.h"
+#include "engine/scene/Scene.h"
+
+namespace engine {
+
+Director& Director::instance() {
+    // Never destroyed: nodes released during static destruction would call back into it.
+    static Director* director = new Director;
+    return *director;
+}
+
+Director::Director()
+    : eventDispatcher_(std::make_unique<EventDispatcher>()),
+      view_(std::make_unique<DisplayView>("engine")) {
+    scheduler_.scheduleUpdate(&actionManager_, Scheduler::kSystemPriority,
+                              [this](float dt) { actionManager_.update(dt); });
+}
+
+Director::~Director() = default;
+
+void Director::setDisplayView(std::unique_ptr<DisplayView> view) {
+    if (view)
+        view_ = std::move(view);
+}
+
+Size Director::visibleSize() const {
+    return view_->visibleSize();
+}
+Vec2 Director::visibleOrigin() const {
+    return view_->visibleOrigin();
+}
+
+void Director::setAnimationInterval(double seconds) {
+    if (seconds > 0)
+        interval_ = seconds;
+}
+
+void Director::runWithScene(Scene* scene) {
+    replaceScene(scene, 0);
+}
+
+void Director::replaceScene(Scene* scene, float fadeSeconds) {
+    if (!scene)
+        return;
+    next_ = scene;
+    nextFade_ = std::max(0.0f, fadeSeconds);
+}
+
+Scene* Director::sceneOnScreen() const {
+    if (outgoing_ && fadeElapsed_ < fadeDuration_ / 2)
+        return outgoing_.get();
+    return running_.get();
+}
+
+float Director::fadeOverlay() const {
+    if (!outgoing_ || fadeDuration_ <= 0)
+        return 0;
+    double half = fadeDuration_ / 2;
+    double t = fadeElapsed_ < half ? fadeElapsed_ / half : 1 - (fadeElapsed_ - half) / half;
+    return static_cast<float>(std::clamp(t, 0.0, 1.0));
+}
+
+void Director::post(std::function<void()> fn) {
+    std::lock_guard<std::mutex> lock(postedMutex_);
+    posted_.push_back(std::move(fn));
+}
+
+std::size_t Director::addFrameHook(std::function<void()> fn) {
+    std::size_t handle = nextHookHandle_++;
+    hooks_.emplace_back(handle, std::move(fn));
+    return handle;
+}
+
+void Director::removeFrameHook(std::size_t handle) {
+    hooks_.erase(std::remove_if(hooks_.begin(), hooks_.end(),
+                                [&](const auto& h) { return h.first == handle; }),
+                 hooks_.end());
+}
+
+void Director::runPosted() {
+    std::vector<std::function<void()>> tasks;
+    {
+        std::lock_guard<std::mutex> lock(postedMutex_);
+        tasks.swap(posted_);
+    }
+    for (auto& task : tasks)
+        task();
+    auto hooks = hooks_;
+    for (auto& [handle, hook] : hooks)
+        hook();
+}
+
+void Director::mainLoop(double dt) {
+    runPosted();
+    if (animating_) {
+        scheduler_.update(static_cast<float>(dt));
+        if (outgoing_) {
+            fadeElapsed_ += dt;
+            if (fadeElapsed_ + kTimeEpsilon >= fadeDuration_)
+                finishFade();
+        }
+        if (next_)
+            applyNextScene();
+        if (drawer_)
+            drawer_->drawFrame(*this);
+        totalTime_ += dt;
+        ++frames_;
+    }
+    AutoreleasePool::instance().drain();
+}
+
+void Director::applyNextScene() {
+    RefPtr<Scene> incoming = std::move(next_);
+    float fade = nextFade_;
+    next_.reset();
+    // A replacement asked for during a fade cuts the fade short.
+    if (outgoing_)
+        finishFade();
+    RefPtr<Scene> old = std::move(running_);
+    running_ = incoming;
+    if (old && fade > 0) {
+        outgoing_ = old;
+        fadeDuration_ = fade;
+        fadeElapsed_ = 0;
+        eventDispatcher_->setEnabled(false);
+        old->onExitTransitionDidStart();
+        incoming->onEnter();
+        return;
+    }
+    if (old) {
+        old->onExitTransitionDidStart();
+        old->onExit();
+        old->cleanup();
+    }
+    incoming->onEnter();
+    incoming->onEnterTransitionDidFinish();
+}
+
+void Director::finishFade() {
+    RefPtr<Scene> old = std::move(outgoing_);
+    outgoing_.reset();
+    fadeDuration_ = fadeElapsed_ = 0;
+    eventDispatcher_->setEnabled(true);
+    if (old) {
+        old->onExit();
+        old->cleanup();
+    }
+    if (running_)
+        running_->onEnterTransitionDidFinish();
+}
+
+void Director::reset() {
+    next_.reset();
+    if (outgoing_) {
+        outgoing_->onExit();
+        outgoing_->cleanup();
+        outgoing_.reset();
+    }
+    if (running_) {
+        running_->onExit();
+        running_->cleanup();
+        running_.reset();
+    }
+    fadeDuration_ = fadeElapsed_ = 0;
+    eventDispatcher_->removeAllEventListeners();
+    eventDispatcher_->setEnabled(true);
+    AutoreleasePool::instance().drain();
+    {
+        std::lock_guard<std::mutex> lock(postedMutex_);
+        posted_.clear();
+    }
+    animating_ = true;
+    endRequested_ = false;
+    totalTime_ = 0;
+    frames_ = 0;
+}
+
+}  // namespace engine

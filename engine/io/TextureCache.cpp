@@ -1,0 +1,51 @@
+// Decoding pictures once and sharing them.
+#include "engine/io/TextureCache.h"
+
+#include <SDL_image.h>
+
+#include "engine/base/ContentError.h"
+#include "engine/io/FileUtils.h"
+#include "engine/io/Texture.h"
+
+namespace engine {
+
+TextureCache& TextureCache::instance() {
+    static TextureCache* cache = new TextureCache;
+    return *cache;
+}
+
+Texture* TextureCache::addImage(const std::string& name) {
+    if (auto it = textures_.find(name); it != textures_.end())
+        return it->second.get();
+    if (missing_.count(name))
+        return nullptr;
+    std::string path = FileUtils::instance().fullPathForFilename(name);
+    if (path.empty()) {
+        missing_[name] = true;
+        reportContentError("picture", name + " not found");
+        return nullptr;
+    }
+    SDL_Surface* surface = IMG_Load(path.c_str());
+    if (!surface) {
+        missing_[name] = true;
+        reportContentError("picture", name + " could not be decoded: " + IMG_GetError());
+        return nullptr;
+    }
+    Texture* texture = Texture::createWithSurface(surface, name);
+    if (!texture)
+        return nullptr;
+    textures_[name] = texture;
+    return texture;
+}
+
+Texture* TextureCache::textureForName(const std::string& name) const {
+    auto it = textures_.find(name);
+    return it == textures_.end() ? nullptr : it->second.get();
+}
+
+void TextureCache::removeAllTextures() {
+    textures_.clear();
+    missing_.clear();
+}
+
+}  // namespace engine

@@ -1,0 +1,47 @@
+// Scenes, layers and the idle physics world.
+#include "engine/scene/Scene.h"
+
+#include "engine/core/Director.h"
+#include "engine/scene/Layer.h"
+#include "engine/scene/Physics.h"
+
+namespace engine {
+
+Scene* Scene::create() {
+    return createNode<Scene>();
+}
+
+Scene* Scene::createWithPhysics() {
+    Scene* scene = create();
+    if (scene)
+        scene->physics_ = std::make_unique<PhysicsWorld>();
+    return scene;
+}
+
+Scene::~Scene() = default;
+
+bool Scene::init() {
+    setContentSize(Director::instance().visibleSize());
+    return true;
+}
+
+Layer* Layer::create() {
+    return createNode<Layer>();
+}
+
+bool Layer::init() {
+    setContentSize(Director::instance().visibleSize());
+    return true;
+}
+
+PhysicsBody* PhysicsBody::createEdgeBox(Size size, PhysicsMaterial material, float borderWidth,
+                                        Vec2 offset) {
+    auto* body = makeAutoreleased<PhysicsBody>();
+    body->size_ = size;
+    body->material_ = material;
+    body->border_ = borderWidth;
+    body->offset_ = offset;
+    return body;
+}
+
+}  // namespace engine

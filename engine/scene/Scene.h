@@ -1,0 +1,26 @@
+// A scene: the root of a node tree that the director runs; optionally with a physics world.
+#pragma once
+
+#include <memory>
+
+#include "engine/scene/Node.h"
+
+namespace engine {
+
+class PhysicsWorld;
+
+class Scene : public Node {
+public:
+    static Scene* create();
+    // A scene with an idle physics world (bodies can be attached; nothing simulates).
+    static Scene* createWithPhysics();
+    ~Scene() override;
+
+    bool init() override;
+    PhysicsWorld* physicsWorld() const { return physics_.get(); }
+
+private:
+    std::unique_ptr<PhysicsWorld> physics_;
+};
+
+}  // namespace engine
