@@ -18,6 +18,7 @@ Scene* Scene::createWithPhysics() {
     return scene;
 }
 
+Scene::Scene() = default;
 Scene::~Scene() = default;
 
 bool Scene::init() {

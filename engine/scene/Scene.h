@@ -14,6 +14,7 @@ public:
     static Scene* create();
     // A scene with an idle physics world (bodies can be attached; nothing simulates).
     static Scene* createWithPhysics();
+    Scene();
     ~Scene() override;
 
     bool init() override;

@@ -1,0 +1,132 @@
+// The director's frame loop: scene replacement, the fade's timing and lifecycle order, stopping
+// and restarting the loop, and tasks posted from other threads.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "engine/core/Director.h"
+#include "engine/scene/Scene.h"
+
+using namespace engine;
+
+namespace {
+
+constexpr double kFrame = 1.0 / 30;
+
+// Records every lifecycle hook it receives.
+class ProbeScene : public Scene {
+public:
+    static ProbeScene* create(std::vector<std::string>* log, std::string name) {
+        auto* scene = createNode<ProbeScene>();
+        scene->log_ = log;
+        scene->name_ = std::move(name);
+        return scene;
+    }
+    void onEnter() override {
+        Scene::onEnter();
+        log_->push_back(name_ + ".enter");
+    }
+    void onEnterTransitionDidFinish() override {
+        Scene::onEnterTransitionDidFinish();
+        log_->push_back(name_ + ".entered");
+    }
+    void onExitTransitionDidStart() override {
+        Scene::onExitTransitionDidStart();
+        log_->push_back(name_ + ".leaving");
+    }
+    void onExit() override {
+        Scene::onExit();
+        log_->push_back(name_ + ".exit");
+    }
+
+private:
+    std::vector<std::string>* log_ = nullptr;
+    std::string name_;
+};
+
+class DirectorTest : public ::testing::Test {
+protected:
+    void TearDown() override { Director::instance().reset(); }
+    void frames(int n) {
+        for (int i = 0; i < n; ++i)
+            Director::instance().mainLoop(kFrame);
+    }
+    Director& director = Director::instance();
+    std::vector<std::string> log;
+};
+
+}  // namespace
+
+TEST_F(DirectorTest, FirstSceneEntersAtTheNextFrame) {
+    director.runWithScene(ProbeScene::create(&log, "a"));
+    EXPECT_TRUE(log.empty());
+    frames(1);
+    EXPECT_EQ(log, (std::vector<std::string>{"a.enter", "a.entered"}));
+}
+
+TEST_F(DirectorTest, FadeRunsHalfOutHalfInAndFinishesAfterItsDuration) {
+    director.runWithScene(ProbeScene::create(&log, "a"));
+    frames(1);
+    log.clear();
+    ProbeScene* b = ProbeScene::create(&log, "b");
+    director.replaceScene(b, 0.5f);
+    EXPECT_EQ(director.targetScene(), b);  // named as soon as it is asked for
+    frames(1);
+    EXPECT_EQ(log, (std::vector<std::string>{"a.leaving", "b.enter"}));
+    EXPECT_TRUE(director.isInTransition());
+    EXPECT_FALSE(director.eventDispatcher().isEnabled());
+    EXPECT_NE(director.sceneOnScreen(), b);
+    frames(8);  // 8/30 s into the fade: past its middle
+    EXPECT_EQ(director.sceneOnScreen(), b);
+    EXPECT_GT(director.fadeOverlay(), 0.9f);
+    frames(6);  // 14/30 s
+    EXPECT_TRUE(director.isInTransition());
+    frames(1);  // 15/30 s = 0.5 s
+    EXPECT_FALSE(director.isInTransition());
+    EXPECT_TRUE(director.eventDispatcher().isEnabled());
+    EXPECT_EQ(log, (std::vector<std::string>{"a.leaving", "b.enter", "a.exit", "b.entered"}));
+}
+
+TEST_F(DirectorTest, StoppedLoopFreezesTimeAndTimersUntilRestarted) {
+    Scene* scene = Scene::create();
+    director.runWithScene(scene);
+    frames(1);
+    int fired = 0;
+    scene->scheduleOnce([&](float) { ++fired; }, 1.0f, "once");
+    frames(15);
+    director.stopAnimation();
+    double before = director.totalTime();
+    frames(100);
+    EXPECT_EQ(director.totalTime(), before);
+    EXPECT_EQ(fired, 0);
+    director.startAnimation();
+    frames(14);
+    EXPECT_EQ(fired, 0);
+    frames(1);  // the 30th running frame after scheduling: exactly 1 s
+    EXPECT_EQ(fired, 1);
+}
+
+TEST_F(DirectorTest, PostedTasksRunOnTheMainThreadInTheNextFrame) {
+    std::thread::id ranOn;
+    std::thread worker([&] { director.post([&] { ranOn = std::this_thread::get_id(); }); });
+    worker.join();
+    EXPECT_EQ(ranOn, std::thread::id());
+    director.stopAnimation();  // posted work still runs while the loop is stopped
+    frames(1);
+    EXPECT_EQ(ranOn, std::this_thread::get_id());
+}
+
+TEST_F(DirectorTest, ReplacingDuringAFadeCutsItShort) {
+    director.runWithScene(ProbeScene::create(&log, "a"));
+    frames(1);
+    director.replaceScene(ProbeScene::create(&log, "b"), 0.5f);
+    frames(2);
+    director.replaceScene(ProbeScene::create(&log, "c"), 0.5f);
+    frames(1);
+    EXPECT_EQ(log.back(), "c.enter");
+    frames(15);
+    EXPECT_EQ(log.back(), "c.entered");
+    EXPECT_FALSE(director.isInTransition());
+}
