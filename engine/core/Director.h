@@ -11,6 +11,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 #include "engine/action/ActionManager.h"
@@ -85,6 +86,9 @@ public:
     std::size_t addFrameHook(std::function<void()> fn);
     void removeFrameHook(std::size_t handle);
 
+    // Whether the caller runs on the main thread (the one that made the director).
+    bool isMainThread() const { return std::this_thread::get_id() == mainThread_; }
+
     // Asks the host to end the process after this frame.
     void end() { endRequested_ = true; }
     bool isEndRequested() const { return endRequested_; }
@@ -117,6 +121,7 @@ private:
     std::uint64_t frames_ = 0;
     FrameDrawer* drawer_ = nullptr;
 
+    std::thread::id mainThread_ = std::this_thread::get_id();
     std::mutex postedMutex_;
     std::vector<std::function<void()>> posted_;
     std::size_t nextHookHandle_ = 1;
