@@ -50,6 +50,20 @@ void Director::replaceScene(Scene* scene, float fadeSeconds) {
         return;
     next_ = scene;
     nextFade_ = std::max(0.0f, fadeSeconds);
+    auto observers = sceneObservers_;
+    for (auto& [handle, observer] : observers) observer(scene);
+}
+
+std::size_t Director::addSceneObserver(std::function<void(Scene*)> fn) {
+    std::size_t handle = nextHookHandle_++;
+    sceneObservers_.emplace_back(handle, std::move(fn));
+    return handle;
+}
+
+void Director::removeSceneObserver(std::size_t handle) {
+    sceneObservers_.erase(std::remove_if(sceneObservers_.begin(), sceneObservers_.end(),
+                                         [&](const auto& h) { return h.first == handle; }),
+                          sceneObservers_.end());
 }
 
 Scene* Director::sceneOnScreen() const {

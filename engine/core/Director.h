@@ -82,6 +82,10 @@ public:
     // Runs `fn` on the main thread at the start of the next frame (also while stopped).
     // Safe from any thread.
     void post(std::function<void()> fn);
+    // Called whenever a scene is asked to run (runWithScene / replaceScene), with that scene.
+    std::size_t addSceneObserver(std::function<void(Scene*)> fn);
+    void removeSceneObserver(std::size_t handle);
+
     // Called at the start of every frame (also while stopped); returns a handle.
     std::size_t addFrameHook(std::function<void()> fn);
     void removeFrameHook(std::size_t handle);
@@ -126,6 +130,7 @@ private:
     std::vector<std::function<void()>> posted_;
     std::size_t nextHookHandle_ = 1;
     std::vector<std::pair<std::size_t, std::function<void()>>> hooks_;
+    std::vector<std::pair<std::size_t, std::function<void(Scene*)>>> sceneObservers_;
 };
 
 }  // namespace engine
