@@ -1,0 +1,99 @@
+// The renderer: draws the director's scene with SDL2 into a window or an offscreen surface.
+//
+// A frame is the scene tree visited into one draw list (window pixels), submitted batch by batch
+// with SDL_RenderGeometry, then the fade overlay on top. Main thread only.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/base/Geometry.h"
+#include "engine/base/WeakRef.h"
+#include "engine/core/Director.h"
+#include "engine/scene/DrawList.h"
+
+struct SDL_Renderer;
+struct SDL_Surface;
+struct SDL_Texture;
+struct SDL_Window;
+
+namespace engine {
+
+class ScreenCapture;
+class Texture;
+
+// Called once a capture has been written (or has failed), on the main thread, from the
+// director's frame.
+using CaptureCallback = std::function<void(bool succeeded, const std::string& path)>;
+
+class Renderer : public FrameDrawer {
+public:
+    // SDL's accelerated renderer for `window` (vsync off: the host paces frames), or its
+    // software renderer where there is no accelerated one. Null (and a log line) when neither
+    // can be made.
+    static std::unique_ptr<Renderer> createWindowed(SDL_Window* window);
+    // A software renderer drawing into an RGBA surface of `pixels`. Null (and a log line) when
+    // the surface or renderer cannot be made. Draws only frames that are captured (headless
+    // frames stay cheap).
+    static std::unique_ptr<Renderer> createOffscreen(Size pixels);
+    // Waits for captures still being written; their callbacks are then posted to the director.
+    ~Renderer() override;
+
+    // One frame: clear to black, the scene on screen, the fade overlay, present (window).
+    // Offscreen, nothing is drawn unless a capture is waiting for this frame.
+    void drawFrame(Director& director) override;
+    // Draws the current frame into the target without presenting (for screenshots).
+    void renderNow(Director& director);
+
+    // Captures the next drawn frame to the PNG file `path` (taken as given). Pixels are read
+    // at the end of that frame and encoded on a worker thread into a temporary file renamed
+    // into place; `done` then runs on the main thread through Director::post. A write that
+    // fails (missing folder, no permission) calls back with false.
+    void captureScreen(const std::string& path, CaptureCallback done);
+    // Draws the current frame and writes it to `path` before returning (blocks while the PNG
+    // is encoded). Returns false when the frame cannot be read or the file not written.
+    bool saveScreenshot(Director& director, const std::string& path);
+    // Blocks until every capture handed to the worker has been written.
+    void waitForCaptures();
+
+    // Copies the target's pixels as tightly packed RGBA rows (top row first) into `rgba`.
+    // Returns false (leaving `rgba` empty) when SDL cannot read them.
+    bool readPixels(std::vector<std::uint8_t>& rgba, int& width, int& height);
+
+    bool isOffscreen() const { return target_ != nullptr; }
+    SDL_Renderer* sdlRenderer() const { return renderer_; }
+    // The drawing area in pixels.
+    Size outputSize() const;
+    // The frame's draw list as last built (kept between frames to reuse its memory).
+    const DrawList& drawList() const { return list_; }
+
+private:
+    Renderer(SDL_Renderer* renderer, SDL_Window* window, SDL_Surface* target);
+    void render(Director& director);
+    void submit();
+    SDL_Texture* sdlTextureFor(Texture* texture);
+
+    SDL_Renderer* renderer_ = nullptr;
+    SDL_Window* window_ = nullptr;   // not owned
+    SDL_Surface* target_ = nullptr;  // owned, offscreen only
+    DrawList list_;
+    // Every texture with a copy on this renderer, so the copies can be dropped before SDL frees
+    // them with the renderer.
+    struct Upload {
+        WeakRef<Texture> texture;
+        SDL_Texture* copy = nullptr;
+    };
+    std::unordered_map<Texture*, Upload> uploaded_;
+    std::unique_ptr<ScreenCapture> capture_;
+};
+
+// Captures the screen the director draws to, for the game: a relative `name` is a file in the
+// writable folder. The callback gets the full path. Without a renderer it calls back false at
+// the next frame.
+void captureScreen(const std::string& name, CaptureCallback done);
+
+}  // namespace engine

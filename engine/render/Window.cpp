@@ -1,0 +1,115 @@
+// The desktop window and the translation of its SDL events into the game's input.
+#include "engine/render/Window.h"
+
+#include <SDL.h>
+
+#include <cstring>
+
+#include "engine/base/Log.h"
+#include "engine/core/Director.h"
+#include "engine/event/EventListener.h"
+
+namespace engine {
+
+std::unique_ptr<Window> Window::create(const std::string& title, Size pixels) {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        logFormat("window: no video: %s", SDL_GetError());
+        return nullptr;
+    }
+    SDL_Window* window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED,
+                                          SDL_WINDOWPOS_CENTERED, static_cast<int>(pixels.width),
+                                          static_cast<int>(pixels.height), SDL_WINDOW_RESIZABLE);
+    if (!window) {
+        logFormat("window: cannot open \"%s\": %s", title.c_str(), SDL_GetError());
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        return nullptr;
+    }
+    std::unique_ptr<Window> result(new Window(window));
+    result->updateFrameSize();
+    return result;
+}
+
+Window::~Window() {
+    SDL_DestroyWindow(window_);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+bool Window::hasDisplay() {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+        return false;
+    const char* driver = SDL_GetCurrentVideoDriver();
+    bool real = driver && std::strcmp(driver, "dummy") != 0 &&
+                std::strcmp(driver, "offscreen") != 0 && SDL_GetNumVideoDisplays() > 0;
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    return real;
+}
+
+Size Window::size() const {
+    int w = 0, h = 0;
+    SDL_GetWindowSize(window_, &w, &h);
+    return {static_cast<float>(w), static_cast<float>(h)};
+}
+
+void Window::updateFrameSize() {
+    Director::instance().displayView()->setFrameSize(size());
+}
+
+void Window::pumpEvents() {
+    SDL_Event event;
+    while (SDL_PollEvent(&event))
+        handleEvent(event);
+}
+
+void Window::handleEvent(const SDL_Event& event) {
+    Director& director = Director::instance();
+    EventDispatcher& dispatcher = director.eventDispatcher();
+    auto designPoint = [&](int x, int y) {
+        return director.displayView()->windowToDesign(
+            {static_cast<float>(x), static_cast<float>(y)});
+    };
+    switch (event.type) {
+        case SDL_MOUSEBUTTONDOWN:
+            if (event.button.button == SDL_BUTTON_LEFT && !fingerDown_) {
+                fingerDown_ = true;
+                dispatcher.dispatchTouch(TouchPhase::Began, 0,
+                                         designPoint(event.button.x, event.button.y));
+            }
+            break;
+        case SDL_MOUSEMOTION:
+            if (fingerDown_)
+                dispatcher.dispatchTouch(TouchPhase::Moved, 0,
+                                         designPoint(event.motion.x, event.motion.y));
+            break;
+        case SDL_MOUSEBUTTONUP:
+            if (event.button.button == SDL_BUTTON_LEFT && fingerDown_) {
+                fingerDown_ = false;
+                dispatcher.dispatchTouch(TouchPhase::Ended, 0,
+                                         designPoint(event.button.x, event.button.y));
+            }
+            break;
+        case SDL_KEYDOWN:
+        case SDL_KEYUP: {
+            if (event.key.repeat)
+                break;  // a held key is one press
+            int code = event.key.keysym.sym == SDLK_ESCAPE      ? kKeyBack
+                       : event.key.keysym.sym == SDLK_BACKSPACE ? kKeyBackspace
+                                                                : 0;
+            if (code)
+                dispatcher.dispatchKey(code, event.type == SDL_KEYDOWN);
+            break;
+        }
+        case SDL_WINDOWEVENT:
+            if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
+                updateFrameSize();
+            else if (event.window.event == SDL_WINDOWEVENT_CLOSE)
+                director.end();
+            break;
+        case SDL_QUIT:
+            director.end();
+            break;
+        default:
+            break;
+    }
+}
+
+}  // namespace engine

@@ -1,0 +1,46 @@
+// The desktop window: an SDL window whose mouse and keys become the game's touches and keys.
+//
+// The left mouse button is the finger (touch id 0, in design points); Escape is the back key and
+// Backspace the backspace key; closing the window ends the director. Main thread only.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "engine/base/Geometry.h"
+
+struct SDL_Window;
+union SDL_Event;
+
+namespace engine {
+
+class Director;
+
+class Window {
+public:
+    // Opens a resizable window of `pixels` and gives its size to the director's display view.
+    // Null (and a log line) when SDL's video or the window cannot be made.
+    static std::unique_ptr<Window> create(const std::string& title, Size pixels);
+    ~Window();
+
+    // Whether SDL can open windows on a real display (not its "dummy" or "offscreen" driver).
+    static bool hasDisplay();
+
+    SDL_Window* sdlWindow() const { return window_; }
+    // The drawing area in pixels.
+    Size size() const;
+
+    // Handles every SDL event waiting: touches, keys, resizes and the close button.
+    void pumpEvents();
+    // Handles one event (pumpEvents' work for a single event).
+    void handleEvent(const SDL_Event& event);
+
+private:
+    explicit Window(SDL_Window* window) : window_(window) {}
+    void updateFrameSize();
+
+    SDL_Window* window_ = nullptr;
+    bool fingerDown_ = false;
+};
+
+}  // namespace engine
