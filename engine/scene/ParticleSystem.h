@@ -70,8 +70,8 @@ public:
     // Restarts the random sequence (each system starts from its own seed).
     void setRandomSeed(std::uint64_t seed) { random_.seed(seed); }
 
-    // The centre of live particle `index`: in the world (scene) space for free particles, in
-    // the system's own space for relative ones.
+    // The centre of live particle `index` (below particleCount()): in the world (scene) space
+    // for free particles, in the system's own space for relative ones.
     Vec2 particlePosition(std::size_t index) const { return particles_[index].position; }
 
     void onEnter() override;
