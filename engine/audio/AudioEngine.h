@@ -79,6 +79,7 @@ public:
 
     // Back to the start: a fresh RecordingBackend, both volumes 1. Observers stay; ids keep
     // counting so that an id from before never names a new effect.
+    // The host calls it before SDL_Quit, so that a MixerBackend closes while SDL is still up.
     void reset();
 
 private:
