@@ -11,7 +11,8 @@
 //   cancelled| claim ends                              |
 //
 // Listeners are registered with the dispatcher (EventDispatcher.h). Adding or removing one,
-// even all of them, from inside a handler is safe and takes effect from the next event.
+// even all of them, from inside a handler is safe: a removed listener is not called again, an
+// added one waits for the next event.
 #pragma once
 
 #include <functional>
