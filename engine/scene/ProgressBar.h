@@ -6,6 +6,7 @@
 // (1, 0) fills from the left edge to the right one as the percentage goes from 0 to 100.
 #pragma once
 
+#include "engine/action/PercentageNode.h"
 #include "engine/base/Ref.h"
 #include "engine/scene/Node.h"
 
@@ -13,7 +14,8 @@ namespace engine {
 
 class Sprite;
 
-class ProgressBar : public Node {
+// The progress action (ProgressFromTo) drives it through PercentageNode.
+class ProgressBar : public Node, public PercentageNode {
 public:
     // Only bars are drawn; a radial sweep is not offered.
     enum class Type { Bar };
@@ -46,8 +48,8 @@ public:
     Vec2 barChangeRate() const { return changeRate_; }
 
     // The filled part, 0 to 100 (clamped).
-    void setPercentage(float percentage);
-    float percentage() const { return percentage_; }
+    void setPercentage(float percentage) override;
+    float percentage() const override { return percentage_; }
 
     // Grows from the opposite side of the midpoint.
     void setReverseDirection(bool reverse) { reverse_ = reverse; }

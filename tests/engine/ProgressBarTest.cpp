@@ -6,11 +6,14 @@
 
 #include <string>
 
+#include "engine/action/Progress.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/ContentError.h"
+#include "engine/core/Director.h"
 #include "engine/io/Texture.h"
 #include "engine/scene/DrawList.h"
 #include "engine/scene/ProgressBar.h"
+#include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
 
 using namespace engine;
@@ -114,4 +117,22 @@ TEST(ProgressBar, AMissingPictureIsOneContentErrorAndDrawsNothing) {
     bar->setPercentage(100);
     EXPECT_FALSE(drawnQuad(bar).has_value());
     AutoreleasePool::instance().drain();
+}
+
+TEST(ProgressBar, TheProgressActionFillsItOnTheFrameClock) {
+    Scene* scene = Scene::create();
+    Director::instance().runWithScene(scene);
+    ProgressBar* bar = ProgressBar::create(barSprite());
+    bar->setMidpoint({0, 0.5f});
+    bar->setBarChangeRate({1, 0});
+    scene->addChild(bar);
+    bar->runAction(ProgressFromTo::create(1, 0, 100));
+    for (int i = 0; i < 16; ++i)  // the scene enters on the first frame, then half a second
+        Director::instance().mainLoop(1.0 / 30);
+    EXPECT_NEAR(bar->percentage(), 50, 1e-3);
+    EXPECT_NEAR(bar->visibleRect().size.width, 50, 1e-3);
+    for (int i = 0; i < 20; ++i)
+        Director::instance().mainLoop(1.0 / 30);
+    EXPECT_FLOAT_EQ(bar->percentage(), 100);
+    Director::instance().reset();
 }
