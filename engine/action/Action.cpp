@@ -13,6 +13,10 @@ void Action::stop() {
 }
 void Action::update(float) {}
 
+void FiniteTimeAction::advanceTo(double seconds) {
+    update(duration_ > 0 ? static_cast<float>(seconds / duration_) : 1.0f);
+}
+
 ActionInterval::ActionInterval(float duration) {
     duration_ = std::max(duration, 0.0f);
 }
@@ -24,10 +28,7 @@ void ActionInterval::startWithTarget(Node* target) {
 
 void ActionInterval::step(float dt) {
     elapsed_ += dt;
-    float t = duration_ <= 0 ? 1.0f : static_cast<float>(std::min(1.0, elapsed_ / duration_));
-    if (elapsed_ + kTimeEpsilon >= duration_)
-        t = 1.0f;
-    update(std::max(t, 0.0f));
+    advanceTo(isDone() ? duration_ : std::max(elapsed_, 0.0));
 }
 
 bool ActionInterval::isDone() const {

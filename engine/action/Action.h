@@ -20,7 +20,8 @@ public:
 
     // Binds the action to its node; called by the action manager when the action is run.
     virtual void startWithTarget(Node* target);
-    // Called when the action ends or is stopped; the target is cleared.
+    // Called when the action ends or is stopped (also from inside its own step, when a callback
+    // stops the node's actions); the target is cleared.
     virtual void stop();
     // Advances by one frame of `dt` seconds.
     virtual void step(float dt) = 0;
@@ -44,6 +45,12 @@ class FiniteTimeAction : public Action {
 public:
     float duration() const { return duration_; }
     void setDuration(float d) { duration_ = d; }
+    // Applies the state `seconds` into the action; composites use it to hand exact times to
+    // their parts (a progress would lose frames to float rounding over long sequences). Values
+    // outside [0, duration] come from easings that undershoot or overshoot. The default maps to
+    // update(seconds / duration), and to update(1) when the duration is 0.
+    virtual void advanceTo(double seconds);
+    FiniteTimeAction* clone() const override = 0;
 
 protected:
     float duration_ = 0;
@@ -55,7 +62,9 @@ public:
     void startWithTarget(Node* target) override;
     void step(float dt) override;
     bool isDone() const override;
+    // Seconds since the start, summed from the frames' steps.
     double elapsed() const { return elapsed_; }
+    ActionInterval* clone() const override = 0;
 
 protected:
     explicit ActionInterval(float duration);
@@ -68,6 +77,7 @@ public:
     void startWithTarget(Node* target) override;
     void step(float dt) override;
     bool isDone() const override { return done_; }
+    ActionInstant* clone() const override = 0;
 
 private:
     bool done_ = false;

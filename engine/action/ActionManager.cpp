@@ -19,6 +19,17 @@ struct ActionManager::Element {
     std::vector<Entry> entries;
 };
 
+namespace {
+
+// Marks first, so a stop() that reaches back into the manager sees the entry gone.
+template <class Entry>
+void retire(Entry& entry) {
+    entry.removed = true;
+    entry.action->stop();
+}
+
+}  // namespace
+
 ActionManager::ActionManager() = default;
 
 ActionManager::~ActionManager() {
@@ -55,7 +66,7 @@ void ActionManager::removeAction(Action* action) {
     for (auto& element : elements_) {
         for (auto& entry : element->entries) {
             if (entry.action.get() == action && !entry.removed) {
-                entry.removed = true;
+                retire(entry);
                 if (!updating_)
                     compact();
                 return;
@@ -68,8 +79,10 @@ void ActionManager::removeAllActionsFromTarget(Node* target) {
     Element* element = elementFor(target);
     if (!element)
         return;
-    for (auto& entry : element->entries)
-        entry.removed = true;
+    for (auto& entry : element->entries) {
+        if (!entry.removed)
+            retire(entry);
+    }
     if (!updating_)
         compact();
 }
@@ -80,7 +93,7 @@ void ActionManager::removeActionByTag(int tag, Node* target) {
         return;
     for (auto& entry : element->entries) {
         if (!entry.removed && entry.action->tag() == tag) {
-            entry.removed = true;
+            retire(entry);
             break;
         }
     }

@@ -1,8 +1,9 @@
 // Runs every node's actions once a frame, in the order the nodes first ran one.
 //
 // Actions may be added, stopped or have their node removed from inside an action's own step:
-// an action added during a frame takes its first step in the next frame; a stopped one is
-// released after the walk.
+// an action added during a frame takes its first step in the next frame; a stopped one gets
+// stop() at once (so a sequence knows to go no further) and is released after the walk. The
+// manager keeps every action and its node alive until then.
 #pragma once
 
 #include <cstddef>
@@ -22,13 +23,18 @@ public:
     ActionManager();
     ~ActionManager();
 
+    // Starts `action` on `target` (both retained); `paused` applies when the target has no
+    // running actions yet. Null arguments do nothing.
     void addAction(Action* action, Node* target, bool paused);
+    // Stops one action, all of a node's, or a node's first one with `tag`.
     void removeAction(Action* action);
     void removeAllActionsFromTarget(Node* target);
     void removeActionByTag(int tag, Node* target);
+    // The node's first running action with `tag`, or null.
     Action* actionByTag(int tag, const Node* target) const;
     std::size_t runningActionCount(const Node* target) const;
 
+    // Holds or releases a node's actions where they are (the node calls these on exit/enter).
     void pauseTarget(Node* target);
     void resumeTarget(Node* target);
 
