@@ -1,0 +1,79 @@
+// The window's real-time loop and the headless virtual clock.
+#include "host/FrameLoop.h"
+
+#include <chrono>
+#include <cmath>
+#include <thread>
+
+#include "engine/core/Director.h"
+#include "engine/platform/Device.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/Window.h"
+
+namespace host {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// Until the network layer reports its transfers, nothing is in flight.
+int transfersInFlight() {
+    return 0;
+}
+
+// While transfers run, game time may not run ahead of the wall clock: the point where the
+// current stretch of paced frames began, in both clocks.
+struct Pacer {
+    bool pacing = false;
+    Clock::time_point wallStart;
+    double gameStart = 0;
+};
+Pacer pacer;
+
+}  // namespace
+
+void stepHeadlessFrame() {
+    engine::Director& director = engine::Director::instance();
+    if (transfersInFlight() > 0) {
+        if (!pacer.pacing) {
+            pacer = {true, Clock::now(), director.totalTime()};
+        }
+        double ahead = (director.totalTime() - pacer.gameStart) -
+                       std::chrono::duration<double>(Clock::now() - pacer.wallStart).count();
+        if (ahead > 0)
+            std::this_thread::sleep_for(std::chrono::duration<double>(ahead));
+    } else {
+        pacer.pacing = false;
+    }
+    director.mainLoop(director.animationInterval());
+}
+
+void advanceHeadless(double seconds) {
+    engine::Director& director = engine::Director::instance();
+    long frames = std::lround(seconds / director.animationInterval());
+    for (long i = 0; i < frames && !director.isEndRequested(); ++i)
+        stepHeadlessFrame();
+}
+
+int runWindowLoop(engine::Window& window, engine::Renderer& renderer) {
+    engine::Director& director = engine::Director::instance();
+    director.setFrameDrawer(&renderer);
+    auto next = Clock::now();
+    while (!director.isEndRequested()) {
+        window.pumpEvents();
+        auto interval = std::chrono::duration_cast<Clock::duration>(
+            std::chrono::duration<double>(director.animationInterval()));
+        director.mainLoop(director.animationInterval());
+        next += interval;
+        auto now = Clock::now();
+        if (next > now) {
+            std::this_thread::sleep_until(next);
+        } else if (now - next > interval * 4) {
+            next = now;  // fell far behind (a stall): do not race to catch up
+        }
+    }
+    director.setFrameDrawer(nullptr);
+    return engine::Device::instance().exitStatus();
+}
+
+}  // namespace host

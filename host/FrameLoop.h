@@ -1,0 +1,21 @@
+// Running the director's frames: paced by real time in a window, or on the virtual clock when
+// headless (1/30 s a frame without sleeping, except while network transfers are under way).
+#pragma once
+
+namespace engine {
+class Renderer;
+class Window;
+}  // namespace engine
+
+namespace host {
+
+// Advances the game by `seconds` of game time on the virtual clock (whole frames, rounded).
+// While web requests or downloads are in flight it sleeps so as to run no faster than real time.
+void advanceHeadless(double seconds);
+// One headless frame.
+void stepHeadlessFrame();
+
+// Runs the window until the director is asked to end; answers the exit status.
+int runWindowLoop(engine::Window& window, engine::Renderer& renderer);
+
+}  // namespace host

@@ -1,0 +1,185 @@
+// Parsing the game executable's options and their environment variables.
+#include "host/Options.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <functional>
+
+namespace host {
+
+namespace {
+
+bool parseLong(const std::string& text, long min, long max, long* out) {
+    if (text.empty())
+        return false;
+    errno = 0;
+    char* end = nullptr;
+    long value = std::strtol(text.c_str(), &end, 10);
+    if (errno != 0 || *end != '\0' || value < min || value > max)
+        return false;
+    *out = value;
+    return true;
+}
+
+bool parseWindow(const std::string& text, int* w, int* h) {
+    auto x = text.find('x');
+    if (x == std::string::npos)
+        return false;
+    long width = 0, height = 0;
+    if (!parseLong(text.substr(0, x), 64, 16384, &width))
+        return false;
+    if (!parseLong(text.substr(x + 1), 64, 16384, &height))
+        return false;
+    *w = static_cast<int>(width);
+    *h = static_cast<int>(height);
+    return true;
+}
+
+bool truthy(const std::string& v) {
+    return v == "1" || v == "true" || v == "yes";
+}
+
+// One option: its flag, environment variable, whether it takes a value, and how to apply it.
+struct OptionSpec {
+    const char* flag;
+    const char* env;
+    const char* valueName;  // null for a switch
+    const char* help;
+    std::function<bool(Options&, const std::string&)> apply;
+};
+
+const std::vector<OptionSpec>& specs() {
+    static const std::vector<OptionSpec> all = {
+        {"--assets", "TAMBERLUNE_ASSETS", "DIR", "folder of the game's pictures, scenes and sounds",
+         [](Options& o, const std::string& v) { return !(o.assets = v).empty(); }},
+        {"--data-dir", "TAMBERLUNE_DATA_DIR", "DIR", "folder for the settings store and downloads",
+         [](Options& o, const std::string& v) { return !(o.dataDir = v).empty(); }},
+        {"--promo-server", "TAMBERLUNE_PROMO_SERVER", "URL",
+         "promotion server address (empty: no promotion)",
+         [](Options& o, const std::string& v) {
+             o.promoServer = v;
+             return v.empty() || v.rfind("http://", 0) == 0 || v.rfind("https://", 0) == 0;
+         }},
+        {"--privacy-url", "TAMBERLUNE_PRIVACY_URL", "URL", "the privacy-policy page",
+         [](Options& o, const std::string& v) {
+             o.privacyUrl = v;
+             return v.empty() || v.rfind("http://", 0) == 0 || v.rfind("https://", 0) == 0;
+         }},
+        {"--banner-height", "TAMBERLUNE_BANNER_HEIGHT", "PX",
+         "banner height the desktop stand-in reports (default 100)",
+         [](Options& o, const std::string& v) {
+             long px = 0;
+             if (!parseLong(v, 0, 4096, &px))
+                 return false;
+             o.bannerHeight = static_cast<int>(px);
+             return true;
+         }},
+        {"--headless", "TAMBERLUNE_HEADLESS", nullptr, "run offscreen on the virtual clock",
+         [](Options& o, const std::string& v) { return (o.headless = truthy(v)), true; }},
+        {"--demo", "TAMBERLUNE_DEMO", nullptr,
+         "play the built-in demo headless and write screenshots",
+         [](Options& o, const std::string& v) { return (o.demo = truthy(v)), true; }},
+        {"--script", "TAMBERLUNE_SCRIPT", "FILE", "run a play script (implies --headless)",
+         [](Options& o, const std::string& v) { return !(o.script = v).empty(); }},
+        {"--trace", "TAMBERLUNE_TRACE", "FILE", "write a JSON-lines trace of what happens",
+         [](Options& o, const std::string& v) { return !(o.trace = v).empty(); }},
+        {"--seed", "TAMBERLUNE_SEED", "N", "seed the random generator",
+         [](Options& o, const std::string& v) {
+             long n = 0;
+             if (!parseLong(v, 0, 2147483647L, &n))
+                 return false;
+             o.seed = n;
+             return true;
+         }},
+        {"--window", "TAMBERLUNE_WINDOW", "WxH", "window size in pixels (default 960x640)",
+         [](Options& o, const std::string& v) {
+             return parseWindow(v, &o.windowWidth, &o.windowHeight);
+         }},
+    };
+    return all;
+}
+
+}  // namespace
+
+std::string usageText() {
+    std::string text =
+        "usage: tamberlune [options]\n"
+        "Starts the game in a window, or headless with --headless, --demo or --script.\n\n";
+    for (const OptionSpec& s : specs()) {
+        std::string left = std::string("  ") + s.flag;
+        if (s.valueName)
+            left += std::string(" ") + s.valueName;
+        left.resize(std::max<std::size_t>(left.size() + 1, 26), ' ');
+        text += left + s.help + " [" + s.env + "]\n";
+    }
+    text += "  --help                  show this text\n";
+    return text;
+}
+
+ParseResult parseOptions(const std::vector<std::string>& args) {
+    ParseResult result;
+    Options& o = result.options;
+    for (const OptionSpec& s : specs()) {
+        const char* value = std::getenv(s.env);
+        if (value && *value && !s.apply(o, value)) {
+            result.error = std::string("bad value in ") + s.env + ": '" + value + "'";
+            return result;
+        }
+    }
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        std::string arg = args[i];
+        if (arg == "--help" || arg == "-h") {
+            o.help = true;
+            continue;
+        }
+        std::string inlineValue;
+        bool hasInline = false;
+        if (auto eq = arg.find('='); arg.rfind("--", 0) == 0 && eq != std::string::npos) {
+            inlineValue = arg.substr(eq + 1);
+            arg = arg.substr(0, eq);
+            hasInline = true;
+        }
+        const OptionSpec* spec = nullptr;
+        for (const OptionSpec& s : specs()) {
+            if (arg == s.flag)
+                spec = &s;
+        }
+        if (!spec) {
+            result.error = "unknown option '" + args[i] + "' (see --help)";
+            return result;
+        }
+        std::string value = "1";
+        if (spec->valueName) {
+            if (hasInline) {
+                value = inlineValue;
+            } else if (i + 1 < args.size()) {
+                value = args[++i];
+            } else {
+                result.error = std::string(spec->flag) + " needs " + spec->valueName;
+                return result;
+            }
+        } else if (hasInline) {
+            result.error = std::string(spec->flag) + " takes no value";
+            return result;
+        }
+        if (!spec->apply(o, value)) {
+            result.error = "bad value for " + std::string(spec->flag) + ": '" + value + "'";
+            return result;
+        }
+    }
+    if (!o.script.empty())
+        o.headless = true;
+    if (o.demo)
+        o.headless = true;
+    return result;
+}
+
+ParseResult parseOptions(int argc, char** argv) {
+    std::vector<std::string> args;
+    for (int i = 1; i < argc; ++i)
+        args.emplace_back(argv[i]);
+    return parseOptions(args);
+}
+
+}  // namespace host
