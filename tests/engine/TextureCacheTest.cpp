@@ -1,0 +1,128 @@
+// The texture cache: decoding a PNG once and sharing it, missing and undecodable pictures as
+// content errors, and purging.
+#include <SDL.h>
+#include <SDL_image.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "engine/base/AutoreleasePool.h"
+#include "engine/base/ContentError.h"
+#include "engine/io/FileUtils.h"
+#include "engine/io/Texture.h"
+#include "engine/io/TextureCache.h"
+
+using namespace engine;
+namespace fs = std::filesystem;
+
+namespace {
+
+class TextureCacheTest : public testing::Test {
+protected:
+    void SetUp() override {
+        root_ = fs::temp_directory_path() /
+                ("texture-test-" + std::to_string(::getpid()) + "-" +
+                 testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::create_directories(root_ / "pics");
+        FileUtils& files = FileUtils::instance();
+        savedRoot_ = files.assetRoot();
+        savedSearch_ = files.searchPaths();
+        files.setAssetRoot(root_.string());
+        files.setSearchPaths({"pics"});
+        cache().removeAllTextures();
+        resetContentErrorCount();
+    }
+
+    void TearDown() override {
+        cache().removeAllTextures();
+        AutoreleasePool::instance().drain();
+        FileUtils& files = FileUtils::instance();
+        files.setAssetRoot(savedRoot_);
+        files.setSearchPaths(savedSearch_);
+        fs::remove_all(root_);
+    }
+
+    static TextureCache& cache() { return TextureCache::instance(); }
+
+    // Writes a w x h PNG whose top-left pixel is `rgba` under pics/.
+    void writePng(const std::string& name, int w, int h, Uint32 rgba) {
+        SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
+        ASSERT_NE(surface, nullptr);
+        SDL_FillRect(surface, nullptr,
+                     SDL_MapRGBA(surface->format, rgba >> 24, (rgba >> 16) & 255, (rgba >> 8) & 255,
+                                 rgba & 255));
+        ASSERT_EQ(IMG_SavePNG(surface, (root_ / "pics" / name).c_str()), 0) << IMG_GetError();
+        SDL_FreeSurface(surface);
+    }
+
+    fs::path root_;
+    std::string savedRoot_;
+    std::vector<std::string> savedSearch_;
+};
+
+Uint32 topLeftPixel(Texture* texture) {
+    SDL_Surface* surface = texture->surface();
+    Uint8 r, g, b, a;
+    SDL_GetRGBA(*static_cast<Uint32*>(surface->pixels), surface->format, &r, &g, &b, &a);
+    return (Uint32(r) << 24) | (Uint32(g) << 16) | (Uint32(b) << 8) | a;
+}
+
+}  // namespace
+
+TEST_F(TextureCacheTest, APngLoadsWithItsSizeAndIsSharedOnTheSecondRequest) {
+    writePng("rect.png", 7, 5, 0x336699ff);
+    Texture* texture = cache().addImage("rect.png");
+    ASSERT_NE(texture, nullptr);
+    EXPECT_EQ(texture->width(), 7);
+    EXPECT_EQ(texture->height(), 5);
+    EXPECT_EQ(texture->size(), Size(7, 5));
+    EXPECT_EQ(texture->name(), "rect.png");
+    EXPECT_EQ(topLeftPixel(texture), 0x336699ffu);
+
+    // Survives the end of the frame: the cache holds it.
+    AutoreleasePool::instance().drain();
+    EXPECT_EQ(cache().addImage("rect.png"), texture);
+    EXPECT_EQ(cache().textureForName("rect.png"), texture);
+    EXPECT_EQ(cache().size(), 1u);
+    EXPECT_EQ(contentErrorCount(), 0u);
+}
+
+TEST_F(TextureCacheTest, AMissingOrUndecodablePictureIsOneContentErrorAndNull) {
+    std::ofstream(root_ / "pics" / "broken.png", std::ios::binary) << "not a picture at all";
+    for (const char* name : {"nowhere.png", "broken.png"}) {
+        resetContentErrorCount();
+        EXPECT_EQ(cache().addImage(name), nullptr) << name;
+        EXPECT_EQ(cache().addImage(name), nullptr) << name;
+        EXPECT_EQ(contentErrorCount(), 1u) << name;
+        EXPECT_EQ(cache().textureForName(name), nullptr) << name;
+    }
+}
+
+TEST_F(TextureCacheTest, RemoveAllTexturesPurgesButKeepsTexturesStillHeld) {
+    writePng("held.png", 4, 4, 0xff0000ff);
+    writePng("loose.png", 2, 2, 0x00ff00ff);
+    RefPtr<Texture> held = cache().addImage("held.png");
+    cache().addImage("loose.png");
+    EXPECT_EQ(cache().addImage("late.png"), nullptr);
+    AutoreleasePool::instance().drain();
+
+    cache().removeAllTextures();
+    EXPECT_EQ(cache().size(), 0u);
+    EXPECT_EQ(cache().textureForName("held.png"), nullptr);
+    ASSERT_TRUE(held);
+    EXPECT_EQ(held->refCount(), 1u);
+    EXPECT_EQ(held->width(), 4);
+
+    // A purged name is decoded afresh, and a picture missing before is looked for again.
+    writePng("held.png", 3, 3, 0x0000ffff);
+    writePng("late.png", 1, 1, 0xffffffff);
+    resetContentErrorCount();
+    Texture* again = cache().addImage("held.png");
+    ASSERT_NE(again, nullptr);
+    EXPECT_NE(again, held.get());
+    EXPECT_EQ(again->width(), 3);
+    EXPECT_NE(cache().addImage("late.png"), nullptr);
+    EXPECT_EQ(contentErrorCount(), 0u);
+}
