@@ -38,6 +38,18 @@ Texture* TextureCache::addImage(const std::string& name) {
     return texture;
 }
 
+void TextureCache::addTexture(const std::string& name, Texture* texture) {
+    if (!texture)
+        return;
+    textures_[name] = texture;
+    missing_.erase(name);
+}
+
+void TextureCache::removeTextureForName(const std::string& name) {
+    textures_.erase(name);
+    missing_.erase(name);
+}
+
 Texture* TextureCache::textureForName(const std::string& name) const {
     auto it = textures_.find(name);
     return it == textures_.end() ? nullptr : it->second.get();

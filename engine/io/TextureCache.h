@@ -17,6 +17,11 @@ public:
     // The texture for a picture file found through the search paths. A missing or undecodable
     // file is a content error (reported once per name until purged) and answers null.
     Texture* addImage(const std::string& name);
+    // Registers a texture made in memory under `name` (replacing any texture of that name), so
+    // sprites can ask for it like a picture file. A null texture does nothing.
+    void addTexture(const std::string& name, Texture* texture);
+    // Forgets the texture of `name` (a file rewritten on disk is decoded afresh next time).
+    void removeTextureForName(const std::string& name);
     // A texture already in the cache, or null.
     Texture* textureForName(const std::string& name) const;
     // Forgets every texture no node holds any more (held ones stay alive with their nodes).

@@ -9,15 +9,10 @@
 #include "engine/io/FileUtils.h"
 #include "engine/io/Texture.h"
 #include "engine/render/ScreenCapture.h"
+#include "engine/render/SubmitFrame.h"
 #include "engine/scene/Scene.h"
 
 namespace engine {
-
-// The draw list's vertices go to SDL without copying.
-static_assert(sizeof(DrawVertex) == sizeof(SDL_Vertex));
-static_assert(offsetof(DrawVertex, x) == offsetof(SDL_Vertex, position));
-static_assert(offsetof(DrawVertex, r) == offsetof(SDL_Vertex, color));
-static_assert(offsetof(DrawVertex, u) == offsetof(SDL_Vertex, tex_coord));
 
 std::unique_ptr<Renderer> Renderer::createWindowed(SDL_Window* window) {
     if (!window) {
@@ -85,53 +80,36 @@ Size Renderer::outputSize() const {
 
 void Renderer::drawFrame(Director& director) {
     bool capturing = capture_->hasPending();
-    if (isOffscreen() && !capturing)
+    if (isOffscreen()) {
+        if (!capturing)
+            return;
+        // Software drawing of a full frame can take longer than a frame; the capture worker
+        // draws this frame's list on a target of its own instead.
+        buildFrame(director);
+        capture_->frameBuilt(list_, director.fadeOverlay(), outputSize());
         return;
+    }
     render(director);
     if (capturing)
         capture_->frameDrawn(*this);
-    if (!isOffscreen())
-        SDL_RenderPresent(renderer_);
+    SDL_RenderPresent(renderer_);
 }
 
 void Renderer::renderNow(Director& director) {
     render(director);
 }
 
-void Renderer::render(Director& director) {
-    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
-    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-    SDL_RenderClear(renderer_);
-
+void Renderer::buildFrame(Director& director) {
     list_.clear();
     if (Scene* scene = director.sceneOnScreen())
         scene->visit(list_, director.displayView()->designToWindow(), 1.0f);
     list_.finish();
-    submit();
-
-    if (float fade = director.fadeOverlay(); fade > 0) {
-        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, static_cast<Uint8>(fade * 255.0f + 0.5f));
-        SDL_RenderFillRect(renderer_, nullptr);
-    }
 }
 
-void Renderer::submit() {
-    const auto& vertices = list_.vertices();
-    const auto& indices = list_.indices();
-    if (vertices.empty())
-        return;
-    const auto* sdlVertices = reinterpret_cast<const SDL_Vertex*>(vertices.data());
-    int vertexCount = static_cast<int>(vertices.size());
-    for (const DrawBatch& batch : list_.batches()) {
-        SDL_Texture* texture = nullptr;
-        if (batch.texture) {
-            texture = sdlTextureFor(batch.texture);
-            if (!texture)
-                continue;  // a picture without pixels draws nothing rather than a flat block
-        }
-        SDL_RenderGeometry(renderer_, texture, sdlVertices, vertexCount,
-                           indices.data() + batch.firstIndex, static_cast<int>(batch.indexCount));
-    }
+void Renderer::render(Director& director) {
+    buildFrame(director);
+    detail::submitFrame(renderer_, list_, director.fadeOverlay(),
+                        [this](Texture* texture) { return sdlTextureFor(texture); });
 }
 
 SDL_Texture* Renderer::sdlTextureFor(Texture* texture) {

@@ -44,15 +44,17 @@ public:
     ~Renderer() override;
 
     // One frame: clear to black, the scene on screen, the fade overlay, present (window).
-    // Offscreen, nothing is drawn unless a capture is waiting for this frame.
+    // Offscreen, nothing is drawn unless a capture is waiting for this frame; then the frame's
+    // draw list is built here and drawn by the capture worker on a target of its own.
     void drawFrame(Director& director) override;
     // Draws the current frame into the target without presenting (for screenshots).
     void renderNow(Director& director);
 
-    // Captures the next drawn frame to the PNG file `path` (taken as given). Pixels are read
-    // at the end of that frame and encoded on a worker thread into a temporary file renamed
-    // into place; `done` then runs on the main thread through Director::post. A write that
-    // fails (missing folder, no permission) calls back with false.
+    // Captures the next drawn frame to the PNG file `path` (taken as given). In a window the
+    // pixels are read back at the end of that frame; offscreen the frame is drawn on the worker.
+    // The PNG is encoded on a worker thread into a temporary file renamed into place; `done`
+    // then runs on the main thread through Director::post. A write that fails (missing
+    // folder, no permission) calls back with false.
     void captureScreen(const std::string& path, CaptureCallback done);
     // Draws the current frame and writes it to `path` before returning (blocks while the PNG
     // is encoded). Returns false when the frame cannot be read or the file not written.
@@ -73,8 +75,9 @@ public:
 
 private:
     Renderer(SDL_Renderer* renderer, SDL_Window* window, SDL_Surface* target);
+    // Visits the scene on screen into the draw list.
+    void buildFrame(Director& director);
     void render(Director& director);
-    void submit();
     SDL_Texture* sdlTextureFor(Texture* texture);
 
     SDL_Renderer* renderer_ = nullptr;

@@ -8,6 +8,10 @@
 #include <cstdio>
 
 #include "engine/base/Log.h"
+#include "engine/io/Texture.h"
+#include "engine/io/TextureCache.h"
+#include "engine/render/SubmitFrame.h"
+#include "engine/scene/DrawList.h"
 
 namespace engine {
 
@@ -38,6 +42,19 @@ bool writePng(const std::string& path, const std::uint8_t* rgba, int width, int 
     return true;
 }
 
+struct ScreenCapture::Job {
+    std::vector<Request> requests;
+    std::vector<bool> written;         // per request, filled by the worker
+    std::vector<std::uint8_t> pixels;  // RGBA rows, tightly packed
+    int width = 0, height = 0;
+    // An offscreen frame still to be drawn: its list and the textures it uses, held until the
+    // capture is answered on the main thread (reference counts are main-thread only).
+    bool needsDrawing = false;
+    DrawList list;
+    float fadeOverlay = 0;
+    std::vector<RefPtr<Texture>> textures;
+};
+
 ScreenCapture::~ScreenCapture() {
     {
         std::lock_guard<std::mutex> lock(mutex_);
@@ -47,12 +64,11 @@ ScreenCapture::~ScreenCapture() {
     if (worker_.joinable())
         worker_.join();
     // Requests whose frame never came still get their answer.
-    Director& director = Director::instance();
-    for (Request& request : pending_)
-        director.post([request = std::move(request)] {
-            if (request.done)
-                request.done(false, request.path);
-        });
+    if (!pending_.empty()) {
+        auto job = std::make_shared<Job>();
+        job->requests.swap(pending_);
+        answer(std::move(job), false);
+    }
 }
 
 void ScreenCapture::request(const std::string& path, CaptureCallback done) {
@@ -62,23 +78,60 @@ void ScreenCapture::request(const std::string& path, CaptureCallback done) {
 void ScreenCapture::frameDrawn(Renderer& renderer) {
     if (pending_.empty())
         return;
-    Job job;
-    job.requests.swap(pending_);
-    if (!renderer.readPixels(job.pixels, job.width, job.height)) {
-        Director& director = Director::instance();
-        for (Request& request : job.requests)
-            director.post([request = std::move(request)] {
-                if (request.done)
-                    request.done(false, request.path);
-            });
+    auto job = std::make_shared<Job>();
+    job->requests.swap(pending_);
+    if (!renderer.readPixels(job->pixels, job->width, job->height)) {
+        answer(std::move(job), false);
         return;
     }
+    queue(std::move(job));
+}
+
+void ScreenCapture::frameBuilt(const DrawList& list, float fadeOverlay, Size pixels) {
+    if (pending_.empty())
+        return;
+    auto job = std::make_shared<Job>();
+    job->requests.swap(pending_);
+    job->needsDrawing = true;
+    job->list = list;
+    job->fadeOverlay = fadeOverlay;
+    job->width = static_cast<int>(pixels.width);
+    job->height = static_cast<int>(pixels.height);
+    for (const DrawBatch& batch : list.batches()) {
+        if (!batch.texture)
+            continue;
+        bool held = false;
+        for (const RefPtr<Texture>& t : job->textures)
+            held = held || t.get() == batch.texture;
+        if (!held)
+            job->textures.emplace_back(batch.texture);
+    }
+    queue(std::move(job));
+}
+
+void ScreenCapture::queue(std::shared_ptr<Job> job) {
     startWorker();
     {
         std::lock_guard<std::mutex> lock(mutex_);
         jobs_.push_back(std::move(job));
     }
     wake_.notify_one();
+}
+
+void ScreenCapture::answer(std::shared_ptr<Job> job, bool succeeded) {
+    job->written.resize(job->requests.size(), succeeded);
+    // The job goes with the task, so its textures are let go on the main thread.
+    Director::instance().post([job = std::move(job)] {
+        for (std::size_t i = 0; i < job->requests.size(); ++i) {
+            const Request& request = job->requests[i];
+            bool ok = job->written[i];
+            // A picture shown from an earlier capture of this file must be decoded afresh.
+            if (ok)
+                TextureCache::instance().removeTextureForName(request.path);
+            if (request.done)
+                request.done(ok, request.path);
+        }
+    });
 }
 
 void ScreenCapture::waitForWrites() {
@@ -99,27 +152,86 @@ void ScreenCapture::workerLoop() {
     for (;;) {
         wake_.wait(lock, [this] { return stopping_ || !jobs_.empty(); });
         if (jobs_.empty())
-            return;  // stopping, and nothing left to write
-        Job job = std::move(jobs_.front());
+            break;  // stopping, and nothing left to write
+        std::shared_ptr<Job> job = std::move(jobs_.front());
         jobs_.pop_front();
         busy_ = true;
         lock.unlock();
 
-        Director& director = Director::instance();
-        for (Request& request : job.requests) {
-            bool ok =
-                writePng(request.path, job.pixels.data(), job.width, job.height, job.width * 4);
-            director.post([request = std::move(request), ok] {
-                if (request.done)
-                    request.done(ok, request.path);
-            });
-        }
+        bool drawn = !job->needsDrawing || drawOnWorker(*job);
+        job->written.assign(job->requests.size(), false);
+        if (drawn)
+            for (std::size_t i = 0; i < job->requests.size(); ++i)
+                job->written[i] = writePng(job->requests[i].path, job->pixels.data(), job->width,
+                                           job->height, job->width * 4);
+        answer(std::move(job), drawn);
 
         lock.lock();
         busy_ = false;
         if (jobs_.empty())
             idle_.notify_all();
     }
+    lock.unlock();
+    if (workerRenderer_)
+        SDL_DestroyRenderer(workerRenderer_);
+    if (workerSurface_)
+        SDL_FreeSurface(workerSurface_);
+    workerRenderer_ = nullptr;
+    workerSurface_ = nullptr;
+    // SDL keeps per-thread data (its error text) that only its own threads free on exit.
+    SDL_TLSCleanup();
+}
+
+bool ScreenCapture::drawOnWorker(Job& job) {
+    if (job.width <= 0 || job.height <= 0)
+        return false;
+    if (!workerSurface_ || workerSurface_->w != job.width || workerSurface_->h != job.height) {
+        if (workerRenderer_)
+            SDL_DestroyRenderer(workerRenderer_);
+        if (workerSurface_)
+            SDL_FreeSurface(workerSurface_);
+        workerRenderer_ = nullptr;
+        workerSurface_ =
+            SDL_CreateRGBSurfaceWithFormat(0, job.width, job.height, 32, SDL_PIXELFORMAT_RGBA32);
+        if (workerSurface_)
+            workerRenderer_ = SDL_CreateSoftwareRenderer(workerSurface_);
+        if (!workerRenderer_) {
+            logFormat("capture: cannot make a %d x %d target: %s", job.width, job.height,
+                      SDL_GetError());
+            return false;
+        }
+    }
+
+    // Copies of the pictures for this target only; the textures' own renderer copies belong to
+    // the main thread. Their pixels never change after decoding, so reading them here is safe.
+    std::vector<std::pair<Texture*, SDL_Texture*>> copies;
+    for (const RefPtr<Texture>& texture : job.textures) {
+        SDL_Surface* pixels = texture->surface();
+        if (!pixels)
+            continue;
+        SDL_Texture* copy = SDL_CreateTexture(workerRenderer_, SDL_PIXELFORMAT_RGBA32,
+                                              SDL_TEXTUREACCESS_STATIC, pixels->w, pixels->h);
+        if (!copy)
+            continue;
+        SDL_UpdateTexture(copy, nullptr, pixels->pixels, pixels->pitch);
+        SDL_SetTextureBlendMode(copy, SDL_BLENDMODE_BLEND);
+        SDL_SetTextureScaleMode(copy, SDL_ScaleModeNearest);
+        copies.emplace_back(texture.get(), copy);
+    }
+    detail::submitFrame(workerRenderer_, job.list, job.fadeOverlay, [&](Texture* texture) {
+        for (auto& [from, copy] : copies)
+            if (from == texture)
+                return copy;
+        return static_cast<SDL_Texture*>(nullptr);
+    });
+    job.pixels.resize(static_cast<std::size_t>(job.width) * job.height * 4);
+    bool read = SDL_RenderReadPixels(workerRenderer_, nullptr, SDL_PIXELFORMAT_RGBA32,
+                                     job.pixels.data(), job.width * 4) == 0;
+    if (!read)
+        logFormat("capture: cannot read the frame: %s", SDL_GetError());
+    for (auto& [from, copy] : copies)
+        SDL_DestroyTexture(copy);
+    return read;
 }
 
 }  // namespace engine

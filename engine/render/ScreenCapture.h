@@ -1,13 +1,16 @@
-// Screen capture to PNG: pixels read at the end of a drawn frame, encoded on a worker thread.
+// Screen capture to PNG: the frame is taken at the end of a drawn frame, encoded on a worker.
 //
-// The frame loop only pays for the read-back (a copy of the frame); encoding and writing happen
-// on the worker, into a temporary file renamed into place when complete, so a half-written
-// picture never carries the final name. Callbacks go back through Director::post.
+// In a window the frame loop pays only for reading the drawn pixels back. Offscreen, where every
+// pixel is drawn in software, it pays only for a copy of the frame's draw list: the worker draws
+// that list on a software target of its own. Either way encoding and writing happen on the
+// worker, into a temporary file renamed into place when complete, so a half-written picture
+// never carries the final name. Callbacks go back through Director::post.
 #pragma once
 
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -16,6 +19,7 @@
 #include "engine/render/Renderer.h"
 
 struct SDL_Renderer;
+struct SDL_Surface;
 
 namespace engine {
 
@@ -36,6 +40,10 @@ public:
     // Reads the frame just drawn on `renderer` (before it is presented) and hands it to the
     // worker for every pending request. Main thread.
     void frameDrawn(Renderer& renderer);
+    // Hands a copy of a finished draw list, its fade overlay (0..1) and the target size in
+    // pixels to the worker, which draws it for every pending request. The list's textures are
+    // kept alive until the capture is answered. Main thread.
+    void frameBuilt(const DrawList& list, float fadeOverlay, Size pixels);
     // Blocks until the worker has written everything it was given.
     void waitForWrites();
 
@@ -44,24 +52,28 @@ private:
         std::string path;
         CaptureCallback done;
     };
-    struct Job {
-        std::vector<Request> requests;
-        std::vector<std::uint8_t> pixels;
-        int width = 0, height = 0;
-    };
+    struct Job;
 
+    void queue(std::shared_ptr<Job> job);
     void startWorker();
     void workerLoop();
+    // Draws a job's draw list on the worker's own target and reads the pixels back.
+    bool drawOnWorker(Job& job);
+    static void answer(std::shared_ptr<Job> job, bool succeeded);
 
     std::vector<Request> pending_;
 
     std::mutex mutex_;
     std::condition_variable wake_;
     std::condition_variable idle_;
-    std::deque<Job> jobs_;
+    std::deque<std::shared_ptr<Job>> jobs_;
     bool busy_ = false;
     bool stopping_ = false;
     std::thread worker_;
+
+    // The worker's own software target; touched only by the worker thread.
+    SDL_Surface* workerSurface_ = nullptr;
+    SDL_Renderer* workerRenderer_ = nullptr;
 };
 
 }  // namespace engine

@@ -17,6 +17,7 @@
 #include "engine/event/EventListener.h"
 #include "engine/io/FileUtils.h"
 #include "engine/io/Texture.h"
+#include "engine/io/TextureCache.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Window.h"
 #include "engine/scene/Scene.h"
@@ -281,7 +282,10 @@ TEST_F(ScreenCaptureTest, WritesThePngAndCallsBackOnTheMainThreadInAFrame) {
     });
     FileUtils::instance().setWritablePath("");
 
-    director.mainLoop(kFrame);  // drawn and read back; the worker encodes
+    // An earlier picture of this file in the cache would hide the new one.
+    TextureCache::instance().addTexture((folder / "shot.png").string(), whiteTexture(4));
+
+    director.mainLoop(kFrame);  // the frame is handed to the worker
     renderer->waitForCaptures();
     EXPECT_EQ(answer.calls, 0) << "the callback waits for the director's frame";
     director.mainLoop(kFrame);
@@ -289,6 +293,7 @@ TEST_F(ScreenCaptureTest, WritesThePngAndCallsBackOnTheMainThreadInAFrame) {
     EXPECT_TRUE(answer.succeeded);
     EXPECT_TRUE(answer.onMainThread);
     EXPECT_EQ(fs::path(answer.path), folder / "shot.png");
+    EXPECT_EQ(TextureCache::instance().textureForName(answer.path), nullptr);
 
     SDL_Surface* loaded = IMG_Load(answer.path.c_str());
     ASSERT_NE(loaded, nullptr) << IMG_GetError();
@@ -312,6 +317,27 @@ TEST_F(ScreenCaptureTest, WritesThePngAndCallsBackOnTheMainThreadInAFrame) {
 
     for (const auto& entry : fs::directory_iterator(folder))
         EXPECT_EQ(entry.path().filename(), "shot.png") << "temporary file left behind";
+}
+
+TEST_F(ScreenCaptureTest, CapturedFrameKeepsItsPicturesWhenTheSceneDropsThem) {
+    Sprite* sprite = square(scene, {50, 40}, 20, kBlue);
+    std::string path = (folder / "dropped.png").string();
+    bool succeeded = false;
+    renderer->captureScreen(path, [&](bool ok, const std::string&) { succeeded = ok; });
+    director.mainLoop(kFrame);
+    sprite->removeFromParent();  // its texture has no other owner
+    director.mainLoop(kFrame);   // ... and the pool lets go of it
+    renderer->waitForCaptures();
+    director.mainLoop(kFrame);
+    ASSERT_TRUE(succeeded);
+    SDL_Surface* loaded = IMG_Load(path.c_str());
+    ASSERT_NE(loaded, nullptr);
+    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+    const auto* px = static_cast<const std::uint8_t*>(rgba->pixels) + (kHeight / 2) * rgba->pitch +
+                     (kWidth / 2) * 4;
+    EXPECT_EQ(px[2], 255) << "the blue square is in the picture";
+    SDL_FreeSurface(rgba);
+    SDL_FreeSurface(loaded);
 }
 
 TEST_F(ScreenCaptureTest, CaptureIntoAMissingFolderCallsBackFalse) {
@@ -434,4 +460,37 @@ TEST_F(WindowInput, EscapeAndBackspaceAreKeysAndClosingEndsTheDirector) {
 
 TEST(Window, DummyDriverIsNoDisplay) {
     EXPECT_FALSE(Window::hasDisplay());
+}
+
+TEST_F(WindowInput, WindowedRendererCapturesTheFrameItPresents) {
+    auto renderer = Renderer::createWindowed(window->sdlWindow());
+    ASSERT_NE(renderer, nullptr);
+    director.setFrameDrawer(renderer.get());
+    Scene* scene = Scene::create();
+    Sprite* sprite = Sprite::createWithTexture(whiteTexture(10));
+    sprite->setPosition(50, 25);  // the middle of the 100 x 50 design area
+    scene->addChild(sprite);
+    director.runWithScene(scene);
+
+    fs::path path =
+        fs::temp_directory_path() / ("window-capture-" + std::to_string(getpid()) + ".png");
+    bool succeeded = false;
+    renderer->captureScreen(path.string(), [&](bool ok, const std::string&) { succeeded = ok; });
+    director.mainLoop(kFrame);
+    renderer->waitForCaptures();
+    director.mainLoop(kFrame);
+    ASSERT_TRUE(succeeded);
+    SDL_Surface* loaded = IMG_Load(path.c_str());
+    ASSERT_NE(loaded, nullptr);
+    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+    EXPECT_EQ(rgba->w, 200);
+    const auto* middle =
+        static_cast<const std::uint8_t*>(rgba->pixels) + 50 * rgba->pitch + 100 * 4;
+    const auto* corner = static_cast<const std::uint8_t*>(rgba->pixels) + 5 * rgba->pitch + 5 * 4;
+    EXPECT_EQ(middle[0], 255);
+    EXPECT_EQ(corner[0], 0);
+    SDL_FreeSurface(rgba);
+    SDL_FreeSurface(loaded);
+    fs::remove(path);
+    renderer.reset();
 }
