@@ -25,6 +25,9 @@ inline void useDemoDisplay() {
 // iteration in microseconds and the counters of the last run.
 class RecordingReporter : public benchmark::ConsoleReporter {
 public:
+    // Plain text, so the summary lines read the same in a terminal and in a log.
+    RecordingReporter() : ConsoleReporter(OO_Tabular) {}
+
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
         for (const Run& run : runs) {
