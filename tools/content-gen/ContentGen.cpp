@@ -76,7 +76,8 @@ std::map<std::string, SourceFile> listSources(const fs::path& contentDir, const 
         if (!it->is_regular_file(code) || name.starts_with("."))
             continue;
         std::string rel = path.lexically_relative(contentDir).generic_string();
-        if (rel == kPictureManifest || rel == kSoundManifest || hasExtension(rel, ".md"))
+        if (isManifestName(rel, kPictureStem) || isManifestName(rel, kSoundStem) ||
+            hasExtension(rel, ".md"))
             continue;
         SourceFile source{path, it->file_size(code),
                           it->last_write_time(code).time_since_epoch().count()};

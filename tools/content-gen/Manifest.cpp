@@ -243,15 +243,25 @@ std::vector<SoundRecipe> loadSoundManifest(const std::filesystem::path& manifest
     return loadList<SoundRecipe>(manifest, "sounds", errors, readSound);
 }
 
+bool isManifestName(const std::string& name, const char* stem) {
+    std::string prefix = std::string(stem);
+    return name.starts_with(prefix) && name.ends_with(".json");
+}
+
+std::vector<std::filesystem::path> manifestFiles(const std::filesystem::path& contentDir,
+                                                 const char* stem) {
+    std::vector<std::filesystem::path> files;
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(contentDir, ec)) {
+        if (entry.is_regular_file(ec) && isManifestName(entry.path().filename().string(), stem))
+            files.push_back(entry.path());
+    }
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
 Manifests loadManifests(const std::filesystem::path& contentDir, std::vector<std::string>& errors) {
     Manifests manifests;
-    std::filesystem::path pictures = contentDir / kPictureManifest;
-    std::filesystem::path sounds = contentDir / kSoundManifest;
-    if (std::filesystem::exists(pictures))
-        manifests.pictures = loadPictureManifest(pictures, errors);
-    if (std::filesystem::exists(sounds))
-        manifests.sounds = loadSoundManifest(sounds, errors);
-
     // One output file, one recipe: a second entry for a name is dropped with an error.
     std::map<std::string, std::string> firstSeen;
     auto unique = [&](auto& recipes, const std::filesystem::path& manifest) {
@@ -263,8 +273,16 @@ Manifests loadManifests(const std::filesystem::path& contentDir, std::vector<std
             return !inserted;
         });
     };
-    unique(manifests.pictures, pictures);
-    unique(manifests.sounds, sounds);
+    for (const auto& file : manifestFiles(contentDir, kPictureStem)) {
+        auto pictures = loadPictureManifest(file, errors);
+        unique(pictures, file);
+        manifests.pictures.insert(manifests.pictures.end(), pictures.begin(), pictures.end());
+    }
+    for (const auto& file : manifestFiles(contentDir, kSoundStem)) {
+        auto sounds = loadSoundManifest(file, errors);
+        unique(sounds, file);
+        manifests.sounds.insert(manifests.sounds.end(), sounds.begin(), sounds.end());
+    }
     return manifests;
 }
 

@@ -14,15 +14,20 @@
 
 namespace contentgen {
 
-inline constexpr const char* kPictureManifest = "pictures.json";
-inline constexpr const char* kSoundManifest = "sounds.json";
+// Manifests are the content folder's top-level files "pictures*.json" and "sounds*.json"
+// (pictures.json, pictures-level1.json, ...), so each screen's pictures can have a file of its own.
+inline constexpr const char* kPictureStem = "pictures";
+inline constexpr const char* kSoundStem = "sounds";
+
+// Whether `name` (a file name) is a manifest of the given stem.
+bool isManifestName(const std::string& name, const char* stem);
 
 struct Manifests {
     std::vector<PictureRecipe> pictures;
     std::vector<SoundRecipe> sounds;
 };
 
-// Reads both manifests of a content folder; a manifest that does not exist counts as empty.
+// Reads every manifest of a content folder; a manifest that does not exist counts as empty.
 // A file named twice (in one manifest or across both) is an error for the later entry.
 Manifests loadManifests(const std::filesystem::path& contentDir, std::vector<std::string>& errors);
 
