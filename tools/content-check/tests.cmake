@@ -1,0 +1,24 @@
+# Tests of the content checker: a small broken folder must be refused with each fault named,
+# and a clean one accepted. Included from tools/CMakeLists.txt once content-check is defined.
+if(TARGET content-check AND TAMBERLUNE_TESTS)
+  set(_fixtures ${PROJECT_SOURCE_DIR}/tests/fixtures/studio)
+  set(_broken_lines
+    "scenes/main.csb: root: two children are named \"rect\""
+    "scenes/main.csb: gone: nested file \"missing.csb\""
+    "scenes/main.csb: rect: picture \"nothing.png\""
+    "scenes/main.csb: spark: particle file \"particles/none.plist\""
+    "scenes/main.csb: Button_1: picture \"home-down.png\""
+    "scenes/main.csb: track 0 (\"part/elbow\" rotation): no node \"elbow\""
+    "scenes/part.csb: clip \"wave\": ends at frame 30, past the timeline's last frame 15"
+    "scenes/torn.csb: malformed: scenes/torn.csb:3:"
+    "scenes/typo.csb: a: property \"postion\" is unknown")
+  add_test(NAME content-check-names-each-fault
+    COMMAND ${CMAKE_COMMAND} -DCHECKER=$<TARGET_FILE:content-check>
+            -DCONTENT=${_fixtures}/broken-content -DEXPECT_EXIT=1
+            "-DEXPECT_LINES=${_broken_lines}"
+            -P ${CMAKE_CURRENT_LIST_DIR}/RunCheck.cmake)
+  add_test(NAME content-check-accepts-clean-content
+    COMMAND ${CMAKE_COMMAND} -DCHECKER=$<TARGET_FILE:content-check>
+            -DCONTENT=${_fixtures}/clean-content -DEXPECT_EXIT=0
+            -P ${CMAKE_CURRENT_LIST_DIR}/RunCheck.cmake)
+endif()
