@@ -1,0 +1,208 @@
+// Writing the trace as JSON lines from the engine's observers.
+#include "host/Trace.h"
+
+#include <cxxabi.h>
+#include <jansson.h>
+
+#include <cstdlib>
+#include <typeinfo>
+
+#include "ads/NDKHelper.h"
+#include "engine/audio/AudioEngine.h"
+#include "engine/base/ContentError.h"
+#include "engine/base/Log.h"
+#include "engine/core/Director.h"
+#include "engine/io/KeyValueStore.h"
+#include "engine/platform/Device.h"
+#include "engine/platform/JavaChannel.h"
+#include "engine/scene/Scene.h"
+
+namespace host {
+
+namespace {
+
+enum Source { kScene, kAudio, kJava, kUrl, kStore, kContent, kLog };
+
+std::string messageName(const std::string& json) {
+    json_error_t error;
+    json_t* root = json_loads(json.c_str(), 0, &error);
+    if (!root)
+        return {};
+    json_t* name = json_object_get(root, "calling_method_name");
+    std::string result = json_is_string(name) ? json_string_value(name) : "";
+    json_decref(root);
+    return result;
+}
+
+const char* audioKind(engine::AudioEventKind kind) {
+    using K = engine::AudioEventKind;
+    switch (kind) {
+        case K::music:
+            return "music";
+        case K::stopMusic:
+            return "music-stop";
+        case K::musicVolume:
+            return "volume";
+        case K::effect:
+            return "effect";
+        case K::stopEffect:
+            return "effect-stop";
+        case K::stopAllEffects:
+            return "effects-stop";
+        case K::effectsVolume:
+            return "effects-volume";
+    }
+    return "audio";
+}
+
+}  // namespace
+
+std::string screenClassName(engine::Scene* scene) {
+    if (!scene)
+        return {};
+    const engine::Node* screen = scene->children().empty() ? scene : scene->children().front();
+    const char* mangled = typeid(*screen).name();
+    int status = 0;
+    char* demangled = abi::__cxa_demangle(mangled, nullptr, nullptr, &status);
+    std::string name = status == 0 && demangled ? demangled : mangled;
+    std::free(demangled);
+    if (auto colon = name.rfind("::"); colon != std::string::npos)
+        name = name.substr(colon + 2);
+    return name;
+}
+
+Trace::~Trace() {
+    detach();
+    if (file_)
+        std::fclose(file_);
+}
+
+bool Trace::open(const std::string& path) {
+    file_ = std::fopen(path.c_str(), "w");
+    if (!file_)
+        error_ = "cannot write the trace to '" + path + "'";
+    return file_ != nullptr;
+}
+
+void Trace::record(const std::string& kind, const engine::ValueDict& fields) {
+    if (!file_ || writing_)
+        return;
+    writing_ = true;
+    engine::Value event;
+    event.dict().set("t", engine::Director::instance().totalTime());
+    event.dict().set("kind", kind);
+    for (const auto& [key, value] : fields)
+        event.dict().set(key, value);
+    // Numbers and booleans are written as such, unlike the bridge's conversion.
+    json_t* object = json_object();
+    for (const auto& [key, value] : event.asDict()) {
+        json_t* item = nullptr;
+        switch (value.type()) {
+            case engine::Value::Type::Bool:
+                item = json_boolean(value.asBool());
+                break;
+            case engine::Value::Type::Int:
+                item = json_integer(value.asInt());
+                break;
+            case engine::Value::Type::Real:
+                item = json_real(value.asReal());
+                break;
+            case engine::Value::Type::String:
+                item = json_string(value.asString().c_str());
+                break;
+            default:
+                item = json_null();
+                break;
+        }
+        json_object_set_new(object, key.c_str(), item ? item : json_null());
+    }
+    char* text = json_dumps(object, JSON_COMPACT | JSON_PRESERVE_ORDER | JSON_REAL_PRECISION(6));
+    if (text) {
+        std::fputs(text, file_);
+        std::fputc('\n', file_);
+        std::fflush(file_);
+        std::free(text);
+    }
+    json_decref(object);
+    writing_ = false;
+}
+
+void Trace::attach() {
+    using engine::ValueDict;
+    auto dict = [](std::initializer_list<std::pair<const char*, engine::Value>> items) {
+        ValueDict d;
+        for (auto& [k, v] : items)
+            d.set(k, v);
+        return d;
+    };
+    subscriptions_.emplace_back(
+        kScene, engine::Director::instance().addSceneObserver([this, dict](engine::Scene* scene) {
+            record("scene", dict({{"name", screenClassName(scene)}}));
+        }));
+    subscriptions_.emplace_back(
+        kAudio,
+        engine::AudioEngine::instance().addObserver([this, dict](const engine::AudioEvent& e) {
+            ValueDict d;
+            if (!e.path.empty())
+                d.set("file", e.path);
+            if (e.kind == engine::AudioEventKind::effect || e.kind == engine::AudioEventKind::music)
+                d.set("loop", e.loop);
+            if (e.kind == engine::AudioEventKind::musicVolume ||
+                e.kind == engine::AudioEventKind::effectsVolume)
+                d.set("volume", static_cast<double>(e.volume));
+            if (e.kind == engine::AudioEventKind::effect && !e.resolvedPath.empty() && e.id == 0)
+                d.set("played", false);
+            record(audioKind(e.kind), d);
+        }));
+    subscriptions_.emplace_back(
+        kJava, engine::JavaChannel::instance().addObserver([this, dict](const std::string& json) {
+            record("sent", dict({{"name", messageName(json)}, {"json", json}}));
+        }));
+    subscriptions_.emplace_back(
+        kUrl, engine::Device::instance().addURLObserver([this, dict](const std::string& url) {
+            record("url", dict({{"url", url}}));
+        }));
+    subscriptions_.emplace_back(
+        kStore, engine::KeyValueStore::instance().addWriteObserver(
+                    [this, dict](const std::string& key, const engine::Value& value) {
+                        record("store", dict({{"key", key}, {"value", value}}));
+                    }));
+    subscriptions_.emplace_back(
+        kContent, engine::addContentErrorObserver([this, dict](const engine::ContentError& e) {
+            record("content-error", dict({{"what", e.kind}, {"detail", e.detail}}));
+        }));
+    subscriptions_.emplace_back(kLog, engine::addLogObserver([this, dict](std::string_view line) {
+                                    record("log", dict({{"line", std::string(line)}}));
+                                }));
+}
+
+void Trace::detach() {
+    for (auto [source, handle] : subscriptions_) {
+        switch (source) {
+            case kScene:
+                engine::Director::instance().removeSceneObserver(handle);
+                break;
+            case kAudio:
+                engine::AudioEngine::instance().removeObserver(handle);
+                break;
+            case kJava:
+                engine::JavaChannel::instance().removeObserver(handle);
+                break;
+            case kUrl:
+                engine::Device::instance().removeURLObserver(handle);
+                break;
+            case kStore:
+                engine::KeyValueStore::instance().removeWriteObserver(handle);
+                break;
+            case kContent:
+                engine::removeContentErrorObserver(handle);
+                break;
+            case kLog:
+                engine::removeLogObserver(handle);
+                break;
+        }
+    }
+    subscriptions_.clear();
+}
+
+}  // namespace host
