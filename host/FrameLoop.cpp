@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "engine/core/Director.h"
+#include "engine/net/Transfers.h"
 #include "engine/platform/Device.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Window.h"
@@ -15,11 +16,6 @@ namespace host {
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-// Until the network layer reports its transfers, nothing is in flight.
-int transfersInFlight() {
-    return 0;
-}
 
 // While transfers run, game time may not run ahead of the wall clock: the point where the
 // current stretch of paced frames began, in both clocks.
@@ -34,7 +30,7 @@ Pacer pacer;
 
 void stepHeadlessFrame() {
     engine::Director& director = engine::Director::instance();
-    if (transfersInFlight() > 0) {
+    if (engine::net::transfersInFlight() > 0) {
         if (!pacer.pacing) {
             pacer = {true, Clock::now(), director.totalTime()};
         }

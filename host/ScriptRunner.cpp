@@ -171,8 +171,13 @@ ScriptResult ScriptRunner::run(const ParsedScript& script) {
                                  ": 'level' must come before every other command but 'seed'";
                 return result;
             }
-            game_.startLevel(static_cast<int>(cmd.number));
             started = true;
+            if (!game_.startLevel(static_cast<int>(cmd.number))) {
+                result.status = 1;
+                result.failure = "line " + std::to_string(cmd.line) + ": " + cmd.source +
+                                 ": found no level " + std::to_string(cmd.number) + " in the game";
+                return result;
+            }
             continue;
         }
         std::string found;

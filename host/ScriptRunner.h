@@ -27,7 +27,8 @@ public:
     // Starts the game as at launch (start scene first).
     virtual void launch() = 0;
     // Writes the start values as at launch, then runs level n's scene first, with no fade.
-    virtual void startLevel(int n) = 0;
+    // Answers false when the game has no level n.
+    virtual bool startLevel(int n) = 0;
     // Hands a reply to the game as the Java part would.
     virtual void deliverReply(const std::string& json) = 0;
 };
@@ -47,6 +48,8 @@ public:
     // Runs the script; answers how it ended.
     ScriptResult run(const ParsedScript& script);
 
+    // Where screenshots with a relative name go (empty: the working directory).
+    std::string screenshotFolder;
     // Called for each screenshot written (path), e.g. for the demo's list.
     std::function<void(const std::string& path)> onScreenshot;
 

@@ -1,43 +1,106 @@
-// The game executable: a window where there is a display, headless on the virtual clock otherwise.
+// The game executable: the game in a window where there is a display; headless on the virtual
+// clock with --headless, --script or --demo.
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 
-#include "bench/DemoScene.h"
 #include "engine/base/Log.h"
 #include "engine/core/Director.h"
+#include "engine/io/FileUtils.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Window.h"
-#include "engine/scene/Scene.h"
+#include "host/DesktopJavaPart.h"
 #include "host/FrameLoop.h"
+#include "host/GameSession.h"
 #include "host/HostSetup.h"
 #include "host/Options.h"
+#include "host/PlayScript.h"
+#include "host/ScriptRunner.h"
+#include "host/Trace.h"
 
 namespace {
 
-// The engine's own demo: a crowd of sprites, shown in the window, or played headless for a few
-// seconds with a screenshot at the end.
-int runEngineDemo(host::HostEnvironment& env) {
-    engine::Director& director = engine::Director::instance();
-    director.setAnimationInterval(1.0 / 30);
-    demo::registerDemoPictures();
-    director.runWithScene(demo::createDemoScene());
-    if (env.window)
-        return host::runWindowLoop(*env.window, *env.renderer);
+// How long a bare --headless run lets the game go: through the start scene and the splash.
+constexpr double kHeadlessLaunchSeconds = 10;
 
-    std::string folder = env.dataDir + "/demo";
-    std::filesystem::create_directories(folder);
-    std::printf("demo: engine demo scene, 200 sprites, 3 s of game time\n");
-    for (int second = 1; second <= 3; ++second) {
-        host::advanceHeadless(1.0);
-        std::string shot = folder + "/engine-demo-" + std::to_string(second) + "s.png";
-        bool ok = env.renderer->saveScreenshot(director, shot);
-        std::printf("demo: %.1f s, frame %llu, screenshot %s%s\n", director.totalTime(),
-                    static_cast<unsigned long long>(director.frameCount()), shot.c_str(),
-                    ok ? "" : " (could not be written)");
+bool readFile(const std::string& path, std::string& text) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        return false;
+    std::ostringstream out;
+    out << in.rdbuf();
+    text = out.str();
+    return true;
+}
+
+// Prints one line per scene change, with the game time.
+std::size_t printSceneChanges(const char* prefix) {
+    return engine::Director::instance().addSceneObserver([prefix](engine::Scene* scene) {
+        std::printf("%s%6.2f s  scene %s\n", prefix, engine::Director::instance().totalTime(),
+                    host::screenClassName(scene).c_str());
+        std::fflush(stdout);
+    });
+}
+
+int runScript(const host::Options& options, host::HostEnvironment& env, host::Trace* trace,
+              const std::string& scriptPath, bool demo) {
+    std::string text;
+    if (!readFile(scriptPath, text)) {
+        std::fprintf(stderr, "tamberlune: cannot read the play script '%s'\n", scriptPath.c_str());
+        return 2;
     }
-    std::printf("demo: screenshots are in %s\n", folder.c_str());
+    host::ParsedScript script = host::parsePlayScript(text);
+    if (!script.ok()) {
+        for (const auto& error : script.errors)
+            std::fprintf(stderr, "%s: %s\n", scriptPath.c_str(), error.c_str());
+        return 2;
+    }
+    (void)options;
+    host::GameSession game(trace);
+    host::ScriptRunner runner(game, env.renderer.get());
+    std::string folder;
+    if (demo) {
+        folder = env.dataDir + "/demo-screenshots";
+        std::filesystem::create_directories(folder);
+        runner.screenshotFolder = folder;
+        printSceneChanges("demo: ");
+        runner.onScreenshot = [](const std::string& path) {
+            std::printf("demo: %6.2f s  screenshot %s\n", engine::Director::instance().totalTime(),
+                        path.c_str());
+        };
+    }
+    host::ScriptResult result = runner.run(script);
+    if (result.status != 0) {
+        std::fprintf(stderr, "%s: %s\n", scriptPath.c_str(), result.failure.c_str());
+        return result.status;
+    }
+    if (demo)
+        std::printf("demo: done; screenshots of every screen are in %s\n", folder.c_str());
     return 0;
+}
+
+int runHeadlessLaunch(host::Trace* trace) {
+    printSceneChanges("");
+    host::GameSession game(trace);
+    game.launch();
+    host::advanceHeadless(kHeadlessLaunchSeconds);
+    std::printf("%6.2f s  headless run ended\n", engine::Director::instance().totalTime());
+    return 0;
+}
+
+int runWindow(const host::Options& options, host::HostEnvironment& env, host::Trace* trace) {
+    host::DesktopJavaSettings java;
+    java.bannerHeight = options.bannerHeight;
+    java.writableFolder = engine::FileUtils::instance().writablePath();
+    java.galleryFolder = env.dataDir + "/gallery";
+    host::DesktopJavaPart javaPart(java);
+    javaPart.attach();
+    host::GameSession game(trace);
+    game.launch();
+    return host::runWindowLoop(*env.window, *env.renderer);
 }
 
 }  // namespace
@@ -54,10 +117,11 @@ int main(int argc, char** argv) {
         return 0;
     }
     bool headless = options.headless || !engine::Window::hasDisplay();
-    if (headless && !options.headless) {
+    if (headless && !options.headless)
         std::printf("tamberlune: no display found, running headless\n");
-    }
     engine::setLogEcho(!headless || std::getenv("TAMBERLUNE_VERBOSE") != nullptr);
+    if (options.seed)
+        srand48(*options.seed);
 
     host::HostEnvironment env;
     std::string error;
@@ -65,7 +129,35 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "tamberlune: %s\n", error.c_str());
         return 1;
     }
-    int status = runEngineDemo(env);
+    host::Trace trace;
+    if (!options.trace.empty()) {
+        if (!trace.open(options.trace)) {
+            std::fprintf(stderr, "tamberlune: %s\n", trace.errorText().c_str());
+            host::tearDownHost(env);
+            return 2;
+        }
+        trace.attach();
+    }
+    host::Trace* tracePtr = trace.isOpen() ? &trace : nullptr;
+
+    int status = 0;
+    if (!options.script.empty()) {
+        status = runScript(options, env, tracePtr, options.script, false);
+    } else if (options.demo) {
+        std::string demoScript = engine::FileUtils::instance().fullPathForFilename("demo.play");
+        if (demoScript.empty()) {
+            std::fprintf(stderr, "tamberlune: the demo script demo.play is not in %s\n",
+                         env.assetRoot.c_str());
+            status = 1;
+        } else {
+            status = runScript(options, env, tracePtr, demoScript, true);
+        }
+    } else if (headless) {
+        status = runHeadlessLaunch(tracePtr);
+    } else {
+        status = runWindow(options, env, tracePtr);
+    }
+    trace.detach();
     host::tearDownHost(env);
     return status;
 }

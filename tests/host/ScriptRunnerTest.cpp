@@ -78,9 +78,10 @@ public:
         Director::instance().runWithScene(scene);
         launched = true;
     }
-    void startLevel(int n) override {
+    bool startLevel(int n) override {
         level = n;
         launch();
+        return n != 9;
     }
     void deliverReply(const std::string& json) override { replies.push_back(json); }
     bool launched = false;
@@ -162,6 +163,12 @@ TEST_F(ScriptRunnerTest, LevelCommandStartsThatLevelInsteadOfTheLaunch) {
     auto result = run("level 4\nexpect scene TestScreen\n");
     EXPECT_EQ(result.status, 0) << result.failure;
     EXPECT_EQ(game_.level, 4);
+}
+
+TEST_F(ScriptRunnerTest, ALevelTheGameDoesNotHaveFailsTheScript) {
+    auto result = run("level 9\nexpect clean\n");
+    EXPECT_EQ(result.status, 1);
+    EXPECT_NE(result.failure.find("no level 9"), std::string::npos) << result.failure;
 }
 
 TEST_F(ScriptRunnerTest, AFailedExpectationNamesItsLineAndWhatItFound) {
