@@ -6,7 +6,7 @@
 // Content errors ("scene file"): a missing file, malformed JSON (with its line and the parser's
 // message), or fields that cannot be used (each named; the rest of the file loads). A failed
 // file is reported once per name until purgeCache(), and loads as an empty node and a timeline
-// without clips. Nothing here ever returns null.
+// without clips. Nothing here ever returns null. Main thread only.
 #pragma once
 
 #include <memory>

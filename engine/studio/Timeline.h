@@ -21,6 +21,7 @@
 // keys stays until the timeline reaches the next key. Every play or goto writes all tracks.
 //
 // Calls made before the timeline runs on a node take effect when it starts running.
+// Main thread only, like every action.
 #pragma once
 
 #include <functional>
