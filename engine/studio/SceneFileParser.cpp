@@ -235,10 +235,10 @@ void Parser::readNode(json_t* entry, const std::string& where, NodeDef& def) {
         if (!common && !typeTakes(def.type, k)) {
             bool known = std::any_of(std::begin(kNodeTypes), std::end(kNodeTypes),
                                      [&](const NamedType& t) { return typeTakes(t.type, k); });
-            problem(where, std::string("property \"") + key + "\"" +
-                               (known ? std::string(" does not apply to a ") +
-                                            nodeTypeName(def.type)
-                                      : std::string(" is unknown")));
+            problem(where,
+                    std::string("property \"") + key + "\"" +
+                        (known ? std::string(" does not apply to a ") + nodeTypeName(def.type)
+                               : std::string(" is unknown")));
             continue;
         }
         readNodeField(key, v, where, def);
