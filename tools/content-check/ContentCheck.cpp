@@ -46,8 +46,15 @@ public:
             return faults_;
         }
         listFiles();
-        readManifest("pictures.json", "pictures");
-        readManifest("sounds.json", "sounds");
+        // Every top-level pictures*.json and sounds*.json is a manifest (one per screen or area).
+        for (const std::string& file : onDisk_) {
+            if (file.find('/') != std::string::npos || !endsWith(file, ".json"))
+                continue;
+            if (file.rfind("pictures", 0) == 0)
+                readManifest(file, "pictures");
+            if (file.rfind("sounds", 0) == 0)
+                readManifest(file, "sounds");
+        }
         for (const std::string& file : onDisk_) {
             if (endsWith(file, ".csb"))
                 checkSceneFile(file);
