@@ -39,6 +39,19 @@ detail::WeakControl* Ref::weakControl() {
     return weak_;
 }
 
+namespace detail {
+
+void addWeakReference(WeakControl* control) {
+    ++control->weakRefs;
+}
+
+void dropWeakReference(WeakControl* control) {
+    if (--control->weakRefs == 0 && control->object == nullptr)
+        delete control;
+}
+
+}  // namespace detail
+
 AutoreleasePool& AutoreleasePool::instance() {
     static AutoreleasePool pool;
     return pool;

@@ -19,6 +19,11 @@ struct WeakControl {
     Ref* object = nullptr;
     std::size_t weakRefs = 0;
 };
+// Out of line on purpose: the block may be freed here, and keeping that out of inlined callers
+// spares the optimiser's use-after-free analysis a path it cannot follow.
+void addWeakReference(WeakControl* control);
+// Frees the block when it was the last weak reference and the object is gone.
+void dropWeakReference(WeakControl* control);
 }  // namespace detail
 
 class Ref {

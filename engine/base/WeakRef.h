@@ -37,13 +37,12 @@ private:
     void attach(detail::WeakControl* c) {
         control_ = c;
         if (control_)
-            ++control_->weakRefs;
+            detail::addWeakReference(control_);
     }
     void detach() {
         if (!control_)
             return;
-        if (--control_->weakRefs == 0 && control_->object == nullptr)
-            delete control_;
+        detail::dropWeakReference(control_);
         control_ = nullptr;
     }
     detail::WeakControl* control_ = nullptr;
