@@ -31,9 +31,9 @@ JNIEXPORT void JNICALL Java_com_pellacorn_Tamberlune_AndroidNDKHelper_CPPNativeC
 }
 
 JNIEXPORT jboolean JNICALL Java_com_pellacorn_Tamberlune_NativeGame_nativeStart(JNIEnv* env, jclass,
-                                                                          jstring assetsDir,
-                                                                          jstring dataDir,
-                                                                          jboolean headless) {
+                                                                                jstring assetsDir,
+                                                                                jstring dataDir,
+                                                                                jboolean headless) {
     std::string assets = engine::JniChannel::toUtf8(env, assetsDir);
     std::string data = engine::JniChannel::toUtf8(env, dataDir);
     int started = tamberlune_start(assetsDir ? assets.c_str() : nullptr,
@@ -55,7 +55,7 @@ JNIEXPORT void JNICALL Java_com_pellacorn_Tamberlune_NativeGame_stop(JNIEnv*, jc
 }
 
 JNIEXPORT jstring JNICALL Java_com_pellacorn_Tamberlune_NativeGame_runningScene(JNIEnv* env,
-                                                                               jclass) {
+                                                                                jclass) {
     return engine::JniChannel::newString(env, tamberlune_running_scene());
 }
 
