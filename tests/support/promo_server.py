@@ -73,7 +73,7 @@ class State:
         self.texts = {"rules": None, "exit": None}
         self.log = []
         self.stopping = threading.Event()
-        self.pictures = {path: png(*spec) for path, spec in PICTURES.items()}
+        self.pictures = {path: png(*look) for path, look in PICTURES.items()}
 
 
 class Handler(BaseHTTPRequestHandler):
