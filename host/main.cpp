@@ -7,6 +7,7 @@
 #include <sstream>
 #include <string>
 
+#include "ads/Promotion.h"
 #include "engine/base/Log.h"
 #include "engine/core/Director.h"
 #include "engine/io/FileUtils.h"
