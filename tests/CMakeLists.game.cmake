@@ -7,7 +7,8 @@ if(TARGET game)
   if(GAME_TEST_SOURCES)
     add_executable(game_tests ${GAME_TEST_SOURCES} ${CMAKE_CURRENT_SOURCE_DIR}/support/TestMain.cpp)
     target_include_directories(game_tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
-    target_link_libraries(game_tests PRIVATE game GTest::gtest)
+    # Levels register themselves from their own files; keep every object of the game.
+    target_link_libraries(game_tests PRIVATE "$<LINK_LIBRARY:WHOLE_ARCHIVE,game>" GTest::gtest)
     target_compile_definitions(game_tests PRIVATE
       TEST_FIXTURES_DIR="${CMAKE_CURRENT_SOURCE_DIR}/fixtures"
       PROMO_SERVER_SCRIPT="${CMAKE_CURRENT_SOURCE_DIR}/support/promo_server.py"
