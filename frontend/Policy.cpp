@@ -8,7 +8,7 @@
 #include "engine/base/Log.h"
 #include "engine/core/Director.h"
 #include "engine/io/TextureCache.h"
-#include "frontend/SplashPlaceholder.h"
+#include "frontend/Splash.h"
 
 bool Policy::init() {
     if (!loadAd::init())
@@ -24,6 +24,6 @@ void Policy::onEnterTransitionDidFinish() {
     runAction(engine::Sequence::create(
         {engine::Wait::create(0.4f), engine::CallFunc::create([this] {
              engine::Director::instance().eventDispatcher().removeAllEventListeners();
-             runScene(SplashPlaceholder::createScene());
+             runScene(Splash::createScene());
          })}));
 }

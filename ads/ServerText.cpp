@@ -1,0 +1,31 @@
+// The screens' own requests to the promotion server.
+#include "ads/ServerText.h"
+
+#include <string>
+
+#include "ads/Promotion.h"
+#include "engine/net/WebClient.h"
+
+namespace {
+
+constexpr double kConnectTimeoutSeconds = 4;
+const char* const kRequestTag = "Get Response";
+
+}  // namespace
+
+void requestServerText(const char* path, ServerTextReply reply) {
+    const std::string& server = Promotion::serverAddress();
+    if (server.empty()) {
+        reply(nullptr);
+        return;
+    }
+    engine::WebClient& client = engine::WebClient::instance();
+    client.setConnectTimeout(kConnectTimeoutSeconds);
+    client.get(
+        server + path, kRequestTag,
+        [reply = std::move(reply)](const engine::WebResponse& response) { reply(&response); });
+}
+
+bool isGoodServerReply(const engine::WebResponse* response) {
+    return response && response->succeeded && response->statusCode == 200;
+}
