@@ -7,11 +7,9 @@
 #include <cstdlib>
 #include <deque>
 
-#include "engine/audio/AudioEngine.h"
 #include "engine/base/ContentError.h"
 #include "engine/core/Director.h"
 #include "engine/event/EventDispatcher.h"
-#include "engine/io/KeyValueStore.h"
 #include "engine/platform/Device.h"
 #include "engine/platform/JavaChannel.h"
 #include "engine/render/Renderer.h"
@@ -38,14 +36,6 @@ std::string messageName(const std::string& json) {
 
 bool matches(const engine::Node* node, const PathSegment& seg) {
     return seg.byTag ? node->tag() == seg.tag : node->name() == seg.name;
-}
-
-bool effectivelyVisible(const engine::Node* node) {
-    for (; node; node = node->parent()) {
-        if (!node->isVisible())
-            return false;
-    }
-    return true;
 }
 
 // The picture a node shows: a sprite's, or a menu item's current one.
@@ -78,11 +68,7 @@ std::string joinList(const std::vector<std::string>& list) {
 
 ScriptRunner::ScriptRunner(ScriptGame& game, engine::Renderer* renderer)
     : game_(game), renderer_(renderer) {
-    subscriptions_.push_back(
-        engine::AudioEngine::instance().addObserver([this](const engine::AudioEvent& e) {
-            if (e.kind == engine::AudioEventKind::effect && e.id != 0)
-                played_.push_back(e.path);
-        }));
+    driver_.setFrameRunner(stepHeadlessFrame);
     subscriptions_.push_back(engine::JavaChannel::instance().addObserver(
         [this](const std::string& json) { sent_.push_back(messageName(json)); }));
     subscriptions_.push_back(engine::Device::instance().addURLObserver(
@@ -90,9 +76,8 @@ ScriptRunner::ScriptRunner(ScriptGame& game, engine::Renderer* renderer)
 }
 
 ScriptRunner::~ScriptRunner() {
-    engine::AudioEngine::instance().removeObserver(subscriptions_[0]);
-    engine::JavaChannel::instance().removeObserver(subscriptions_[1]);
-    engine::Device::instance().removeURLObserver(subscriptions_[2]);
+    engine::JavaChannel::instance().removeObserver(subscriptions_[0]);
+    engine::Device::instance().removeURLObserver(subscriptions_[1]);
 }
 
 engine::Node* ScriptRunner::findTarget(const ScriptTarget& target) {
@@ -138,20 +123,8 @@ bool ScriptRunner::pointOf(const ScriptTarget& target, engine::Vec2& point, std:
         found = "no node " + target.text;
         return false;
     }
-    engine::Size size = node->contentSize();
-    point =
-        node->nodeToWorldTransform().apply(engine::Rect{0, 0, size.width, size.height}).center();
+    point = engine::HeadlessDriver::centreOf(node);
     return true;
-}
-
-void ScriptRunner::frame() {
-    stepHeadlessFrame();
-}
-
-void ScriptRunner::touch(int phase, engine::Vec2 point) {
-    engine::Director::instance().eventDispatcher().dispatchTouch(
-        static_cast<engine::TouchPhase>(phase), 0, point);
-    frame();
 }
 
 ScriptResult ScriptRunner::run(const ParsedScript& script) {
@@ -196,7 +169,6 @@ ScriptResult ScriptRunner::run(const ParsedScript& script) {
 }
 
 bool ScriptRunner::execute(const ScriptCommand& cmd, std::string& found) {
-    using engine::TouchPhase;
     engine::Director& director = engine::Director::instance();
     switch (cmd.op) {
         case ScriptOp::Level:
@@ -205,7 +177,7 @@ bool ScriptRunner::execute(const ScriptCommand& cmd, std::string& found) {
             srand48(cmd.number);
             return true;
         case ScriptOp::Wait:
-            advanceHeadless(cmd.seconds);
+            driver_.advance(cmd.seconds);
             return true;
         case ScriptOp::Tap:
         case ScriptOp::Down:
@@ -214,27 +186,21 @@ bool ScriptRunner::execute(const ScriptCommand& cmd, std::string& found) {
             engine::Vec2 p;
             if (!pointOf(cmd.target, p, found))
                 return false;
-            if (cmd.op == ScriptOp::Tap) {
-                touch(static_cast<int>(TouchPhase::Began), p);
-                touch(static_cast<int>(TouchPhase::Ended), p);
-            } else {
-                TouchPhase phase = cmd.op == ScriptOp::Down   ? TouchPhase::Began
-                                   : cmd.op == ScriptOp::Move ? TouchPhase::Moved
-                                                              : TouchPhase::Ended;
-                touch(static_cast<int>(phase), p);
-            }
+            if (cmd.op == ScriptOp::Tap)
+                driver_.tap(p);
+            else if (cmd.op == ScriptOp::Down)
+                driver_.touchDown(p);
+            else if (cmd.op == ScriptOp::Move)
+                driver_.touchMove(p);
+            else
+                driver_.touchUp(p);
             return true;
         }
         case ScriptOp::Drag: {
             engine::Vec2 from, to;
             if (!pointOf(cmd.target, from, found) || !pointOf(cmd.other, to, found))
                 return false;
-            touch(static_cast<int>(TouchPhase::Began), from);
-            for (long i = 1; i <= cmd.number; ++i) {
-                float t = static_cast<float>(i) / static_cast<float>(cmd.number);
-                touch(static_cast<int>(TouchPhase::Moved), from + (to - from) * t);
-            }
-            touch(static_cast<int>(TouchPhase::Ended), to);
+            driver_.drag(from, to, static_cast<int>(cmd.number));
             return true;
         }
         case ScriptOp::Rub: {
@@ -242,30 +208,28 @@ bool ScriptRunner::execute(const ScriptCommand& cmd, std::string& found) {
             if (!pointOf(cmd.target, from, found) || !pointOf(cmd.other, centre, found))
                 return false;
             engine::Node* area = findTarget(cmd.other);
-            engine::Size box = area ? area->nodeToWorldTransform()
-                                          .apply(engine::Rect{0, 0, area->contentSize().width,
-                                                              area->contentSize().height})
-                                          .size
-                                    : engine::Size{8, 8};
+            engine::Size box{8, 8};
+            if (area) {
+                engine::Size size = area->contentSize();
+                box = area->nodeToWorldTransform()
+                          .apply(engine::Rect{0, 0, size.width, size.height})
+                          .size;
+            }
             // Back and forth across the middle half of the box.
             engine::Vec2 swing{box.width / 4, box.height / 8};
-            touch(static_cast<int>(TouchPhase::Began), from);
-            touch(static_cast<int>(TouchPhase::Moved), centre);
-            for (long i = 0; i < cmd.number; ++i) {
-                engine::Vec2 p = i % 2 == 0 ? centre + swing : centre - swing;
-                touch(static_cast<int>(TouchPhase::Moved), p);
-            }
-            touch(static_cast<int>(TouchPhase::Ended), centre);
+            driver_.touchDown(from);
+            driver_.touchMove(centre);
+            for (long i = 0; i < cmd.number; ++i)
+                driver_.touchMove(i % 2 == 0 ? centre + swing : centre - swing);
+            driver_.touchUp(centre);
             return true;
         }
         case ScriptOp::Key:
-            director.eventDispatcher().dispatchKey(static_cast<int>(cmd.number), true);
-            director.eventDispatcher().dispatchKey(static_cast<int>(cmd.number), false);
-            frame();
+            driver_.pressKey(static_cast<int>(cmd.number));
             return true;
         case ScriptOp::Reply:
             game_.deliverReply(cmd.text);
-            frame();
+            driver_.frames(1);
             return true;
         case ScriptOp::Screenshot: {
             if (!renderer_ || !renderer_->saveScreenshot(director, cmd.text)) {
@@ -277,7 +241,7 @@ bool ScriptRunner::execute(const ScriptCommand& cmd, std::string& found) {
             return true;
         }
         case ScriptOp::Mark:
-            played_.clear();
+            driver_.clearEffects();
             sent_.clear();
             opened_.clear();
             return true;
@@ -294,7 +258,7 @@ bool ScriptRunner::execute(const ScriptCommand& cmd, std::string& found) {
                 found = "no node " + cmd.target.text;
                 return cmd.op == ScriptOp::ExpectAbsent;
             }
-            bool visible = effectivelyVisible(node);
+            bool visible = engine::HeadlessDriver::isShown(node);
             found = cmd.target.text + (visible ? " visible" : " hidden");
             if (cmd.op == ScriptOp::ExpectAbsent)
                 return false;
@@ -321,8 +285,8 @@ bool ScriptRunner::execute(const ScriptCommand& cmd, std::string& found) {
         }
         case ScriptOp::ExpectPlayed:
         case ScriptOp::ExpectNotPlayed: {
-            bool was = contains(played_, cmd.text);
-            found = "played " + joinList(played_);
+            bool was = driver_.wasPlayed(cmd.text);
+            found = "played " + joinList(driver_.effectsPlayed());
             return was == (cmd.op == ScriptOp::ExpectPlayed);
         }
         case ScriptOp::ExpectSent:
@@ -335,7 +299,7 @@ bool ScriptRunner::execute(const ScriptCommand& cmd, std::string& found) {
             found = "opened " + joinList(opened_);
             return contains(opened_, cmd.text);
         case ScriptOp::ExpectStored: {
-            engine::Value stored = engine::KeyValueStore::instance().valueForKey(cmd.key);
+            engine::Value stored = engine::HeadlessDriver::stored(cmd.key);
             if (stored.isNull()) {
                 found = "no value under " + cmd.key;
                 return false;

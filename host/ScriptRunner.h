@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/platform/HeadlessDriver.h"
 #include "host/PlayScript.h"
 
 namespace engine {
@@ -58,13 +59,12 @@ public:
 
 private:
     bool execute(const ScriptCommand& cmd, std::string& found);
-    void frame();
-    void touch(int phase, engine::Vec2 point);
     bool pointOf(const ScriptTarget& target, engine::Vec2& point, std::string& found);
 
     ScriptGame& game_;
     engine::Renderer* renderer_;
-    std::vector<std::string> played_, sent_, opened_;
+    engine::HeadlessDriver driver_;
+    std::vector<std::string> sent_, opened_;
     std::vector<std::size_t> subscriptions_;
 };
 
