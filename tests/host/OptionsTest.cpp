@@ -1,0 +1,43 @@
+// The executable's options: values, environment fallbacks that arguments override, and errors.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "host/Options.h"
+
+using host::parseOptions;
+
+TEST(Options, ReadsEveryOptionAndArgumentsBeatTheEnvironment) {
+    setenv("TAMBERLUNE_BANNER_HEIGHT", "64", 1);
+    setenv("TAMBERLUNE_PROMO_SERVER", "http://127.0.0.1:9", 1);
+    auto r = parseOptions({"--assets", "a", "--data-dir=d", "--privacy-url", "https://p/x",
+                           "--banner-height", "80", "--script", "s.play", "--trace", "t.jsonl",
+                           "--seed", "7", "--window", "1280x720"});
+    unsetenv("TAMBERLUNE_BANNER_HEIGHT");
+    unsetenv("TAMBERLUNE_PROMO_SERVER");
+    ASSERT_EQ(r.error, "");
+    EXPECT_EQ(r.options.assets, "a");
+    EXPECT_EQ(r.options.dataDir, "d");
+    EXPECT_EQ(r.options.promoServer, "http://127.0.0.1:9");  // from the environment
+    EXPECT_EQ(r.options.bannerHeight, 80);                   // the argument wins
+    EXPECT_TRUE(r.options.headless);                         // a script runs headless
+    EXPECT_EQ(*r.options.seed, 7);
+    EXPECT_EQ(r.options.windowWidth, 1280);
+    EXPECT_EQ(r.options.windowHeight, 720);
+}
+
+TEST(Options, RefusesUnknownAndMalformedOptions) {
+    const std::vector<std::vector<std::string>> bad = {
+        {"--fullscreen"},    {"--seed", "x"},
+        {"--seed"},          {"--window", "960"},
+        {"--window", "9x9"}, {"--banner-height", "-3"},
+        {"--headless=1"},    {"--promo-server", "file:///etc/passwd"},
+        {"positional"},
+    };
+    for (const auto& args : bad) {
+        auto r = parseOptions(args);
+        EXPECT_NE(r.error, "") << args[0];
+    }
+    EXPECT_TRUE(parseOptions({"--help"}).options.help);
+    EXPECT_NE(host::usageText().find("--promo-server URL"), std::string::npos);
+}
