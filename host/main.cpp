@@ -7,13 +7,17 @@
 #include <sstream>
 #include <string>
 
+#include <SDL.h>
 #include "ads/Promotion.h"
+
 #include "engine/base/Log.h"
 #include "engine/core/Director.h"
 #include "engine/io/FileUtils.h"
+#include "engine/platform/Device.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Window.h"
 #include "host/DesktopJavaPart.h"
+#include "host/DesktopOpener.h"
 #include "host/FrameLoop.h"
 #include "host/GameSession.h"
 #include "host/HostSetup.h"
@@ -99,6 +103,21 @@ int runWindow(const host::Options& options, host::HostEnvironment& env, host::Tr
     java.galleryFolder = env.dataDir + "/gallery";
     host::DesktopJavaPart javaPart(java);
     javaPart.attach();
+    // While the stand-in shows a banner, a strip across the top of the window stands for it.
+    env.renderer->setWindowOverlay([&javaPart](SDL_Renderer* renderer, engine::Size pixels) {
+        if (!javaPart.bannerShown())
+            return;
+        SDL_Rect strip{0, 0, static_cast<int>(pixels.width), javaPart.bannerHeight()};
+        SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
+        SDL_SetRenderDrawColor(renderer, 250, 210, 60, 255);
+        SDL_RenderFillRect(renderer, &strip);
+        SDL_Rect inner{8, 8, strip.w - 16, strip.h - 16};
+        SDL_SetRenderDrawColor(renderer, 60, 60, 60, 255);
+        SDL_RenderDrawRect(renderer, &inner);
+    });
+    // Web pages go to the desktop's opener; store links are only logged and traced.
+    engine::Device::instance().setURLOpener(
+        [](const std::string& url) { host::openOnDesktop(url); });
     host::GameSession game(trace);
     game.launch();
     return host::runWindowLoop(*env.window, *env.renderer);

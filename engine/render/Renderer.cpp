@@ -92,6 +92,8 @@ void Renderer::drawFrame(Director& director) {
     render(director);
     if (capturing)
         capture_->frameDrawn(*this);
+    if (overlay_)
+        overlay_(renderer_, outputSize());
     SDL_RenderPresent(renderer_);
 }
 

@@ -47,6 +47,13 @@ public:
     // Offscreen, nothing is drawn unless a capture is waiting for this frame; then the frame's
     // draw list is built here and drawn by the capture worker on a target of its own.
     void drawFrame(Director& director) override;
+    // Something the platform draws over the game in a window, after the frame is captured and
+    // before it is shown (the desktop's stand-in of a banner ad, say). `draw` gets the renderer
+    // and the output size in pixels. Not drawn offscreen, nor in captures.
+    void setWindowOverlay(std::function<void(SDL_Renderer*, Size)> draw) {
+        overlay_ = std::move(draw);
+    }
+
     // Draws the current frame into the target without presenting (for screenshots).
     void renderNow(Director& director);
 
@@ -92,6 +99,7 @@ private:
     };
     std::unordered_map<Texture*, Upload> uploaded_;
     std::unique_ptr<ScreenCapture> capture_;
+    std::function<void(SDL_Renderer*, Size)> overlay_;
 };
 
 // Captures the screen the director draws to, for the game: a relative `name` is a file in the
