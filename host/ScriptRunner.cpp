@@ -232,12 +232,15 @@ bool ScriptRunner::execute(const ScriptCommand& cmd, std::string& found) {
             driver_.frames(1);
             return true;
         case ScriptOp::Screenshot: {
-            if (!renderer_ || !renderer_->saveScreenshot(director, cmd.text)) {
-                found = "no screenshot could be written to " + cmd.text;
+            std::string path = cmd.text;
+            if (!screenshotFolder.empty() && path[0] != '/')
+                path = screenshotFolder + "/" + path;
+            if (!renderer_ || !renderer_->saveScreenshot(director, path)) {
+                found = "no screenshot could be written to " + path;
                 return false;
             }
             if (onScreenshot)
-                onScreenshot(cmd.text);
+                onScreenshot(path);
             return true;
         }
         case ScriptOp::Mark:
