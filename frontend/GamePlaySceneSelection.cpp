@@ -3,6 +3,8 @@
 
 #include <string>
 
+#include "ads/exitMenu.h"
+
 #include "engine/action/Composite.h"
 #include "engine/action/Instant.h"
 #include "engine/action/Interval.h"
@@ -94,6 +96,11 @@ bool GamePlaySceneSelection::init() {
     band->setScale(9.8f, 10.0f);
     band->setPosition(0, 640);
     addChild(band, 20);
+
+    if (exitMenu* dialog = exitMenu::createExitMenu(nullptr, this)) {
+        dialog->setGlobalZOrder(10);
+        addChild(dialog, 100);
+    }
     return true;
 }
 

@@ -17,6 +17,7 @@ public:
     // A plain scene holding the stand-in for `level` (1 to 10).
     static engine::Scene* createScene(int level);
 
+    using loadAd::init;
     bool init(int level);
 
     // The home button's callback: back to the level map.

@@ -27,6 +27,7 @@ public:
         return create(menu, layer, level);
     }
 
+    using Animations::init;
     // Loads "levelUpMenu.csb", shows the level's number picture and stops the star bursts. The
     // popup takes no touch until showLevel() has started.
     virtual bool init(engine::Menu* menu, engine::Node* layer, int level);

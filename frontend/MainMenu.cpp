@@ -3,6 +3,7 @@
 #include "frontend/MainMenu.h"
 
 #include "ads/SendMessageWithParams.h"
+#include "ads/mainAd.h"
 #include "app/StoredKeys.h"
 #include "engine/action/Composite.h"
 #include "engine/action/Instant.h"
@@ -108,10 +109,14 @@ void MainMenu::onEnter() {
 
     engine::KeyValueStore& store = engine::KeyValueStore::instance();
     store.setBool(storedKey::bannerAllowed, true);
+    // Made before "isOnMain" is set: the panel reads the value the last screen left.
+    mainAd* panel = mainAd::createmainAd(adMenu, this);
     store.setBool(storedKey::isAdShowing, false);
     store.setBool(storedKey::isOnMain, true);
     SendMessageWithParams("hideAd", nullptr);
     setScaleY(1.0f);
+    if (panel)
+        addChild(panel, 30);
     loadAd::onEnter();
 }
 

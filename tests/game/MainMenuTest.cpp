@@ -95,7 +95,11 @@ TEST_F(MainMenuScreen, PlayAsksForTheBannerAndFadesToTheMap) {
     ASSERT_EQ(scenes_.size(), 2u);
     EXPECT_EQ(screenClass(scenes_.back()), "GamePlaySceneSelection");
     EXPECT_FALSE(store().boolForKey("isOnMain", true));
-    EXPECT_EQ(sentNames(), (std::vector<std::string>{"loadAdMobBanner", "showAd"}));
+    // The banner is asked for before the map (whose exit dialog asks again) is made.
+    std::vector<std::string> sent = sentNames();
+    ASSERT_GE(sent.size(), 2u);
+    EXPECT_EQ(sent[0], "loadAdMobBanner");
+    EXPECT_EQ(sent[1], "showAd");
     // The map, once made, takes touches again.
     EXPECT_TRUE(store().boolForKey("touchState", false));
 }

@@ -1,4 +1,5 @@
 // The level map: level buttons, the guard that makes the first press final, home, entrance.
+#include "engine/event/EventListener.h"
 #include "engine/scene/Menu.h"
 #include "engine/scene/ParticleSystem.h"
 #include "engine/scene/Sprite.h"
@@ -57,8 +58,10 @@ TEST_F(SelectionMap, OnlyTheFirstOfTwoQuickPressesStartsALevel) {
     EXPECT_EQ(selectionSounds(), 1);
 }
 
-TEST_F(SelectionMap, LevelButtonsAreDeadWhileSceneTouchIsOff) {
-    map->disableSceneTouch();
+TEST_F(SelectionMap, LevelButtonsAreDeadWhileTheExitDialogIsOpen) {
+    engine::Director::instance().eventDispatcher().dispatchKey(engine::kKeyBack, true);
+    engine::Director::instance().eventDispatcher().dispatchKey(engine::kKeyBack, false);
+    ASSERT_FALSE(map->isSceneTouchEnable());
     tap(centreOf(levelButton(1)));
     EXPECT_EQ(scenes_.size(), 1u);
     EXPECT_FALSE(map->levelStarting);
