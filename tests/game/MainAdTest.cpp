@@ -1,0 +1,185 @@
+// The cross-promotion panel: a start without network (privacy notice, back key, exit dialog),
+// the thumbnail cycle, the full-screen promotion and its close, and the privacy notice's link
+// and button.
+#include "ads/mainAd.h"
+#include "engine/scene/Sprite.h"
+#include "game/ExitMenuTestSupport.h"
+
+namespace {
+
+std::string rulesText(const char* a, const char* b) {
+    return std::string("a=") + a + "|b=" + b +
+           "|useCase=3|load=7|show=2|ids=com.p.zero,com.p.one,com.p.two,com.p.three|"
+           "thumb=http://x/t.png|promo=com.p.promo|ad=http://x/a.png";
+}
+
+}  // namespace
+
+class PromotionPanel : public PromotionOverlayWorld {
+protected:
+    void TearDown() override {
+        mainAd::setPrivacyPolicyUrl("");
+        PromotionOverlayWorld::TearDown();
+    }
+    mainAd* addPanel() {
+        mainAd* panel = mainAd::createmainAd(nullptr, host);
+        host->addChild(panel, 30);
+        return panel;
+    }
+    // A panel whose rules text (switches `a` and `b`) is stored and answered by the server;
+    // returns once the rules reply has been handled.
+    mainAd* addPanelWithRules(const char* a, const char* b) {
+        if (server.port() == 0)
+            startServer();
+        store().setString(storedKey::rulesMetaResponce, rulesText(a, b));
+        mainAd* panel = addPanel();
+        EXPECT_TRUE(runUntil([&] { return !panel->promoId.empty(); }));
+        return panel;
+    }
+};
+
+TEST_F(PromotionPanel, WithoutNetworkBackClosesThePrivacyNoticeAndThenOpensTheExitDialog) {
+    store().setBool(storedKey::downloadAdImageComplete, false);
+    mainAd* panel = addPanel();
+    EXPECT_FALSE(panel->privacyButton->isVisible());
+    EXPECT_FALSE(panel->promoNode->isVisible());
+    EXPECT_FALSE(panel->thumbNode->isVisible());
+    EXPECT_FALSE(panel->dialogPending);  // the plain dialog, built at once
+    EXPECT_TRUE(store().boolForKey(storedKey::isAdShowing, false));
+    advance(1);
+    EXPECT_TRUE(withinReach(panel->modalOk));
+
+    back();
+    advance(0.6);
+    EXPECT_FALSE(withinReach(panel->modalOk));
+    EXPECT_FALSE(panel->privacyButton->isVisible());  // switch A off, B on
+    EXPECT_FALSE(panel->dialogOpen);
+    EXPECT_TRUE(sceneTouch());
+    EXPECT_FALSE(store().boolForKey(storedKey::isAdShowing, true));
+
+    back();
+    EXPECT_TRUE(panel->dialogOpen);
+    EXPECT_FALSE(sceneTouch());
+    advance(0.5);
+    EXPECT_TRUE(withinReach(panel->yesButton));
+
+    sent_.clear();
+    back();
+    EXPECT_FALSE(panel->dialogOpen);
+    // On the main menu the banner stays hidden and the menu at full height.
+    EXPECT_EQ(sentNames(), std::vector<std::string>{"hideAd"});
+    EXPECT_FLOAT_EQ(host->scaleY(), 1.0f);
+    advance(0.6);
+    EXPECT_TRUE(sceneTouch());
+    EXPECT_FALSE(withinReach(panel->yesButton));
+    EXPECT_EQ(engine::contentErrorCount(), 0u);
+}
+
+TEST_F(PromotionPanel, ThumbnailCyclesThroughItsFourTilesAndATapOpensTheShownApp) {
+    store().setBool(storedKey::downloadAdImageComplete, false);
+    store().setBool(storedKey::downloadThumbImageComplete, true);
+    store().setString(storedKey::newImagePath, writePicture("newImage.png", 300, 300));
+    mainAd* panel = addPanelWithRules("on", "on");
+    ASSERT_TRUE(panel->thumbNode->isVisible());
+    EXPECT_EQ(panel->thumbNode->opacity(), 255);
+    EXPECT_TRUE(panel->thumbLabel->isVisible());
+    EXPECT_EQ(store().intForKey(storedKey::useCase, 0), 3);
+
+    const engine::Rect tiles[] = {
+        {0, 0, 150, 150}, {150, 0, 150, 150}, {0, 150, 150, 150}, {150, 150, 150, 150}};
+    const char* ids[] = {"com.p.zero", "com.p.one", "com.p.two", "com.p.three"};
+    advance(0.35);  // halfway between two changes
+    for (int step = 0; step < 6; ++step) {
+        int tile = step % 4;
+        SCOPED_TRACE(step);
+        EXPECT_EQ(panel->thumbIndex, tile);
+        EXPECT_EQ(panel->thumbNode->textureRect(), tiles[tile]);
+        opened_.clear();
+        tap(centreOf(panel->thumbNode));
+        EXPECT_EQ(opened_,
+                  std::vector<std::string>{std::string("market://details?id=") + ids[tile]});
+        advance(0.7);
+    }
+}
+
+TEST_F(PromotionPanel, PromotionTakesNoCloseUntilItHasFadedIn) {
+    // Each way out of the promotion: its close button, the picture itself, the back key.
+    enum class Way { Close, Picture, BackKey };
+    store().setString(storedKey::adImagePath, writePicture("adImage.png", 96, 64));
+    for (Way way : {Way::Close, Way::Picture, Way::BackKey}) {
+        SCOPED_TRACE(static_cast<int>(way));
+        mainAd* panel = addPanelWithRules("on", "off");
+        EXPECT_TRUE(panel->privacyButton->isVisible());
+        EXPECT_TRUE(withinReach(panel->promoClose));
+        auto dismiss = [&] {
+            if (way == Way::Close)
+                tap(centreOf(panel->promoClose));
+            else if (way == Way::Picture)
+                tap({480, 320});
+            else
+                back();
+        };
+
+        advance(0.3);
+        ASSERT_LT(panel->promoNode->opacity(), 251);
+        if (way != Way::BackKey) {  // back during the fade is the exit dialog's
+            dismiss();
+            EXPECT_TRUE(sceneTouch());
+        }
+        advance(0.5);
+        ASSERT_EQ(panel->promoNode->opacity(), 255);
+
+        opened_.clear();
+        dismiss();
+        EXPECT_FALSE(sceneTouch());
+        advance(0.6);
+        EXPECT_EQ(panel->promoNode->opacity(), 0);
+        EXPECT_TRUE(sceneTouch());
+        EXPECT_FALSE(store().boolForKey(storedKey::isAdShowing, true));
+        EXPECT_EQ(opened_, way == Way::Picture
+                               ? std::vector<std::string>{"market://details?id=com.p.promo"}
+                               : std::vector<std::string>{});
+        panel->removeFromParent();
+    }
+}
+
+TEST_F(PromotionPanel, PrivacyButtonBringsTheNoticeAndOkTakesItAway) {
+    store().setBool(storedKey::downloadAdImageComplete, false);
+    mainAd* panel = addPanelWithRules("on", "on");
+    ASSERT_TRUE(panel->privacyButton->isVisible());
+    tap(centreOf(panel->privacyButton));
+    EXPECT_FALSE(panel->privacyButton->isVisible());
+    EXPECT_TRUE(panel->privacyShowing);
+    advance(1);
+    EXPECT_TRUE(withinReach(panel->modalOk));
+    EXPECT_TRUE(sceneTouch());
+
+    tap(centreOf(panel->modalOk));
+    advance(1);
+    EXPECT_FALSE(withinReach(panel->modalOk));
+    EXPECT_TRUE(panel->privacyButton->isVisible());
+    EXPECT_TRUE(sceneTouch());
+}
+
+TEST_F(PromotionPanel, PrivacyLinkOpensThePageOnlyWhenAWebAddressIsSet) {
+    store().setBool(storedKey::downloadAdImageComplete, false);
+    struct Case {
+        const char* setting;
+        bool opens;
+    };
+    for (const Case& c : {Case{"", false}, Case{"https://example.org/privacy", true},
+                          Case{"file:///etc/passwd", false}}) {
+        SCOPED_TRACE(c.setting);
+        mainAd::setPrivacyPolicyUrl(c.setting);
+        mainAd* panel = addPanel();
+        advance(1);
+        opened_.clear();
+        tap(centreOf(panel->privacyLink));
+        EXPECT_EQ(opened_,
+                  c.opens ? std::vector<std::string>{c.setting} : std::vector<std::string>{});
+        EXPECT_EQ(panel->privacyLink->isVisible(), !c.opens);
+        advance(1);
+        EXPECT_EQ(withinReach(panel->modalOk), !c.opens);
+        panel->removeFromParent();
+    }
+}
