@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/base/Log.h"
+#include "engine/base/ObserverList.h"
 
 namespace engine {
 
@@ -12,8 +13,7 @@ namespace {
 
 struct ContentErrorState {
     std::size_t count = 0;
-    std::size_t nextHandle = 1;
-    std::vector<std::pair<std::size_t, ContentErrorObserver>> observers;
+    ObserverList<const ContentError&> observers;
 };
 
 ContentErrorState& state() {
@@ -28,9 +28,7 @@ void reportContentError(std::string_view kind, std::string_view detail) {
     ++s.count;
     ContentError error{std::string(kind), std::string(detail)};
     logLine("content error: " + error.kind + ": " + error.detail);
-    auto observers = s.observers;
-    for (auto& [handle, observer] : observers)
-        observer(error);
+    s.observers.notify(error);
 }
 
 std::size_t contentErrorCount() {
@@ -41,20 +39,11 @@ void resetContentErrorCount() {
 }
 
 std::size_t addContentErrorObserver(ContentErrorObserver observer) {
-    ContentErrorState& s = state();
-    std::size_t handle = s.nextHandle++;
-    s.observers.emplace_back(handle, std::move(observer));
-    return handle;
+    return state().observers.add(std::move(observer));
 }
 
 void removeContentErrorObserver(std::size_t handle) {
-    auto& list = state().observers;
-    for (auto it = list.begin(); it != list.end(); ++it) {
-        if (it->first == handle) {
-            list.erase(it);
-            return;
-        }
-    }
+    state().observers.remove(handle);
 }
 
 }  // namespace engine

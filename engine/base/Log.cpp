@@ -1,6 +1,8 @@
 // The plain-line log with its observers.
 #include "engine/base/Log.h"
 
+#include "engine/base/ObserverList.h"
+
 #include <cstdarg>
 #include <cstdio>
 #include <utility>
@@ -12,8 +14,7 @@ namespace {
 
 struct LogState {
     bool echo = true;
-    std::size_t nextHandle = 1;
-    std::vector<std::pair<std::size_t, LogObserver>> observers;
+    ObserverList<std::string_view> observers;
 };
 
 LogState& state() {
@@ -29,10 +30,7 @@ void logLine(std::string_view line) {
         std::fwrite(line.data(), 1, line.size(), stderr);
         std::fputc('\n', stderr);
     }
-    // Copy so that an observer may remove itself while being called.
-    auto observers = s.observers;
-    for (auto& [handle, observer] : observers)
-        observer(line);
+    s.observers.notify(line);
 }
 
 void logFormat(const char* format, ...) {
@@ -64,20 +62,11 @@ void setLogEcho(bool echo) {
 }
 
 std::size_t addLogObserver(LogObserver observer) {
-    LogState& s = state();
-    std::size_t handle = s.nextHandle++;
-    s.observers.emplace_back(handle, std::move(observer));
-    return handle;
+    return state().observers.add(std::move(observer));
 }
 
 void removeLogObserver(std::size_t handle) {
-    auto& list = state().observers;
-    for (auto it = list.begin(); it != list.end(); ++it) {
-        if (it->first == handle) {
-            list.erase(it);
-            return;
-        }
-    }
+    state().observers.remove(handle);
 }
 
 }  // namespace engine

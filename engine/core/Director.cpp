@@ -50,20 +50,15 @@ void Director::replaceScene(Scene* scene, float fadeSeconds) {
         return;
     next_ = scene;
     nextFade_ = std::max(0.0f, fadeSeconds);
-    auto observers = sceneObservers_;
-    for (auto& [handle, observer] : observers) observer(scene);
+    sceneObservers_.notify(scene);
 }
 
 std::size_t Director::addSceneObserver(std::function<void(Scene*)> fn) {
-    std::size_t handle = nextHookHandle_++;
-    sceneObservers_.emplace_back(handle, std::move(fn));
-    return handle;
+    return sceneObservers_.add(std::move(fn));
 }
 
 void Director::removeSceneObserver(std::size_t handle) {
-    sceneObservers_.erase(std::remove_if(sceneObservers_.begin(), sceneObservers_.end(),
-                                         [&](const auto& h) { return h.first == handle; }),
-                          sceneObservers_.end());
+    sceneObservers_.remove(handle);
 }
 
 Scene* Director::sceneOnScreen() const {
@@ -86,15 +81,11 @@ void Director::post(std::function<void()> fn) {
 }
 
 std::size_t Director::addFrameHook(std::function<void()> fn) {
-    std::size_t handle = nextHookHandle_++;
-    hooks_.emplace_back(handle, std::move(fn));
-    return handle;
+    return hooks_.add(std::move(fn));
 }
 
 void Director::removeFrameHook(std::size_t handle) {
-    hooks_.erase(std::remove_if(hooks_.begin(), hooks_.end(),
-                                [&](const auto& h) { return h.first == handle; }),
-                 hooks_.end());
+    hooks_.remove(handle);
 }
 
 void Director::runPosted() {
@@ -105,9 +96,7 @@ void Director::runPosted() {
     }
     for (auto& task : tasks)
         task();
-    auto hooks = hooks_;
-    for (auto& [handle, hook] : hooks)
-        hook();
+    hooks_.notify();
 }
 
 void Director::mainLoop(double dt) {

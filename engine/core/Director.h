@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "engine/action/ActionManager.h"
+#include "engine/base/ObserverList.h"
 #include "engine/base/Ref.h"
 #include "engine/core/DisplayView.h"
 #include "engine/core/Scheduler.h"
@@ -128,9 +129,8 @@ private:
     std::thread::id mainThread_ = std::this_thread::get_id();
     std::mutex postedMutex_;
     std::vector<std::function<void()>> posted_;
-    std::size_t nextHookHandle_ = 1;
-    std::vector<std::pair<std::size_t, std::function<void()>>> hooks_;
-    std::vector<std::pair<std::size_t, std::function<void(Scene*)>>> sceneObservers_;
+    ObserverList<> hooks_;
+    ObserverList<Scene*> sceneObservers_;
 };
 
 }  // namespace engine

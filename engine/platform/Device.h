@@ -10,6 +10,8 @@
 #include <utility>
 #include <vector>
 
+#include "engine/base/ObserverList.h"
+
 namespace engine {
 
 class Device {
@@ -30,8 +32,7 @@ public:
 
 private:
     std::function<void(const std::string&)> opener_;
-    std::size_t nextHandle_ = 1;
-    std::vector<std::pair<std::size_t, std::function<void(const std::string&)>>> observers_;
+    ObserverList<const std::string&> observers_;
     int exitStatus_ = 0;
 };
 

@@ -1,8 +1,6 @@
 // Carrying calls to the Java part through the installed implementation.
 #include "engine/platform/JavaChannel.h"
 
-#include <algorithm>
-
 #include "engine/base/Log.h"
 
 namespace engine {
@@ -16,9 +14,7 @@ bool JavaChannel::callStaticStringMethod(const std::string& className,
                                          const std::string& methodName,
                                          const std::string& signature,
                                          const std::string& argument) {
-    auto observers = observers_;
-    for (auto& [handle, observer] : observers)
-        observer(argument);
+    observers_.notify(argument);
     if (!call_) {
         logLine("java channel: no Java part attached; " + className + "." + methodName +
                 " not called");
@@ -28,15 +24,11 @@ bool JavaChannel::callStaticStringMethod(const std::string& className,
 }
 
 std::size_t JavaChannel::addObserver(std::function<void(const std::string&)> observer) {
-    std::size_t handle = nextHandle_++;
-    observers_.emplace_back(handle, std::move(observer));
-    return handle;
+    return observers_.add(std::move(observer));
 }
 
 void JavaChannel::removeObserver(std::size_t handle) {
-    observers_.erase(std::remove_if(observers_.begin(), observers_.end(),
-                                    [&](const auto& o) { return o.first == handle; }),
-                     observers_.end());
+    observers_.remove(handle);
 }
 
 }  // namespace engine

@@ -6,9 +6,11 @@
 
 #include <cstddef>
 #include <functional>
+
 #include <string>
 #include <utility>
 #include <vector>
+#include "engine/base/ObserverList.h"
 
 namespace engine {
 
@@ -35,8 +37,7 @@ public:
 
 private:
     JavaStaticCall call_;
-    std::size_t nextHandle_ = 1;
-    std::vector<std::pair<std::size_t, std::function<void(const std::string&)>>> observers_;
+    ObserverList<const std::string&> observers_;
 };
 
 }  // namespace engine
