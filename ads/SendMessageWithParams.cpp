@@ -39,3 +39,14 @@ void SendMessageWithParams(const std::string& name, const engine::Value* params)
     engine::JavaChannel::instance().callStaticStringMethod(kJavaHelperClass, kJavaReceiveMethod,
                                                            kJavaReceiveSignature, text);
 }
+
+std::string MessageName(const std::string& json) {
+    json_error_t error;
+    json_t* root = json_loads(json.c_str(), 0, &error);
+    if (!root)
+        return {};
+    json_t* name = json_object_get(root, "calling_method_name");
+    std::string result = json_is_string(name) ? json_string_value(name) : "";
+    json_decref(root);
+    return result;
+}

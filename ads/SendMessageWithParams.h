@@ -17,3 +17,6 @@ void SendMessageWithParams(const std::string& name, const engine::Value* params)
 
 // The JSON text SendMessageWithParams would send (empty for an empty or non-UTF-8 name).
 std::string MessageJson(const std::string& name, const engine::Value* params);
+
+// The "calling_method_name" of a message's JSON text (empty when it has none or is not JSON).
+std::string MessageName(const std::string& json);

@@ -1,8 +1,6 @@
 // What the desktop does with the game's messages to the Java part.
 #include "host/DesktopJavaPart.h"
 
-#include <jansson.h>
-
 #include <filesystem>
 
 #include "ads/NativeEntry.h"
@@ -36,13 +34,7 @@ void DesktopJavaPart::attach() {
 }
 
 bool DesktopJavaPart::receive(const std::string& json) {
-    json_error_t error;
-    json_t* root = json_loads(json.c_str(), 0, &error);
-    if (!root)
-        return false;
-    json_t* nameJson = json_object_get(root, "calling_method_name");
-    std::string name = json_is_string(nameJson) ? json_string_value(nameJson) : "";
-    json_decref(root);
+    std::string name = MessageName(json);
     if (name.empty())
         return false;
 

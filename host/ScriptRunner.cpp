@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <deque>
 
+#include "ads/SendMessageWithParams.h"
 #include "engine/base/ContentError.h"
 #include "engine/core/Director.h"
 #include "engine/event/EventDispatcher.h"
@@ -22,17 +23,6 @@
 namespace host {
 
 namespace {
-
-std::string messageName(const std::string& json) {
-    json_error_t error;
-    json_t* root = json_loads(json.c_str(), 0, &error);
-    if (!root)
-        return {};
-    json_t* name = json_object_get(root, "calling_method_name");
-    std::string result = json_is_string(name) ? json_string_value(name) : "";
-    json_decref(root);
-    return result;
-}
 
 bool matches(const engine::Node* node, const PathSegment& seg) {
     return seg.byTag ? node->tag() == seg.tag : node->name() == seg.name;
@@ -70,7 +60,7 @@ ScriptRunner::ScriptRunner(ScriptGame& game, engine::Renderer* renderer)
     : game_(game), renderer_(renderer) {
     driver_.setFrameRunner(stepHeadlessFrame);
     subscriptions_.push_back(engine::JavaChannel::instance().addObserver(
-        [this](const std::string& json) { sent_.push_back(messageName(json)); }));
+        [this](const std::string& json) { sent_.push_back(MessageName(json)); }));
     subscriptions_.push_back(engine::Device::instance().addURLObserver(
         [this](const std::string& url) { opened_.push_back(url); }));
 }

@@ -8,6 +8,7 @@
 #include <typeinfo>
 
 #include "ads/NDKHelper.h"
+#include "ads/SendMessageWithParams.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/base/ContentError.h"
 #include "engine/base/Log.h"
@@ -22,17 +23,6 @@ namespace host {
 namespace {
 
 enum Source { kScene, kAudio, kJava, kUrl, kStore, kContent, kLog };
-
-std::string messageName(const std::string& json) {
-    json_error_t error;
-    json_t* root = json_loads(json.c_str(), 0, &error);
-    if (!root)
-        return {};
-    json_t* name = json_object_get(root, "calling_method_name");
-    std::string result = json_is_string(name) ? json_string_value(name) : "";
-    json_decref(root);
-    return result;
-}
 
 const char* audioKind(engine::AudioEventKind kind) {
     using K = engine::AudioEventKind;
@@ -156,7 +146,7 @@ void Trace::attach() {
         }));
     subscriptions_.emplace_back(
         kJava, engine::JavaChannel::instance().addObserver([this, dict](const std::string& json) {
-            record("sent", dict({{"name", messageName(json)}, {"json", json}}));
+            record("sent", dict({{"name", MessageName(json)}, {"json", json}}));
         }));
     subscriptions_.emplace_back(
         kUrl, engine::Device::instance().addURLObserver([this, dict](const std::string& url) {
