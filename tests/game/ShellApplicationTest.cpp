@@ -4,7 +4,7 @@
 #include "app/GameApplication.h"
 #include "engine/event/EventListener.h"
 #include "frontend/Policy.h"
-#include "frontend/SplashPlaceholder.h"
+#include "frontend/Splash.h"
 #include "game/ShellTestFixture.h"
 
 namespace {
@@ -61,14 +61,14 @@ TEST_F(ShellApplication, StartSceneHandsOverToTheSplashAfterFourTenthsWithListen
     EXPECT_NE(screenOf<Policy>(director.targetScene()), nullptr);
     EXPECT_EQ(director.eventDispatcher().listenerCount(), 1u);
     frames(1);  // 0.4 s
-    EXPECT_NE(screenOf<SplashPlaceholder>(director.targetScene()), nullptr);
+    EXPECT_NE(screenOf<Splash>(director.targetScene()), nullptr);
     EXPECT_EQ(director.eventDispatcher().listenerCount(), 0u);
 
     frames(1);
     EXPECT_TRUE(director.isInTransition());
     advance(0.5);
     EXPECT_FALSE(director.isInTransition());
-    EXPECT_NE(screenOf<SplashPlaceholder>(director.runningScene()), nullptr);
+    EXPECT_NE(screenOf<Splash>(director.runningScene()), nullptr);
     EXPECT_EQ(engine::contentErrorCount(), 0u);
 }
 
@@ -88,5 +88,5 @@ TEST_F(ShellApplication, BackgroundFreezesTimeAndActionsAndForegroundResumesThem
     frames(6);
     EXPECT_NE(screenOf<Policy>(director.targetScene()), nullptr);
     frames(1);
-    EXPECT_NE(screenOf<SplashPlaceholder>(director.targetScene()), nullptr);
+    EXPECT_NE(screenOf<Splash>(director.targetScene()), nullptr);
 }
