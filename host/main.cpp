@@ -9,6 +9,7 @@
 
 #include <SDL.h>
 #include "ads/Promotion.h"
+#include "ads/mainAd.h"
 
 #include "engine/base/Log.h"
 #include "engine/core/Director.h"
