@@ -24,11 +24,7 @@
 
 #include "engine/base/Geometry.h"
 #include "engine/base/Ref.h"
-
-namespace engine {
-class Node;
-class Sprite;
-}  // namespace engine
+#include "engine/scene/Sprite.h"
 
 struct ItemPickerConfig {
     // How a tap point is compared with an item picture.

@@ -28,13 +28,14 @@ constexpr engine::Vec2 kOffScreen{1100, 1100};
 struct VoiceLoopShape {
     const char* prefix;
     long count;
-    float firstWait;
+    float leadingWait;  // before the draw
+    float firstWait;    // between the draw and the voice
 };
 
 VoiceLoopShape voiceLoopShape(LevelVoiceLoop loop) {
     if (loop == LevelVoiceLoop::DressUpVoices)
-        return {"dress-up/speaking/", 4, 1.0f};
-    return {"expressions/", 13, 2.0f};
+        return {"dress-up/speaking/", 4, 1.0f, 2.0f};
+    return {"expressions/", 13, 0.0f, 2.0f};
 }
 
 engine::EventDispatcher& dispatcher() {
@@ -177,13 +178,16 @@ void LevelScene::startVoiceLoop() {
     if (config_.voiceLoop == LevelVoiceLoop::None)
         return;
     VoiceLoopShape shape = voiceLoopShape(config_.voiceLoop);
-    runAction(engine::RepeatForever::create(engine::Sequence::create({
-        call([this, shape] { expressionIndex = static_cast<int>(lrand48() % shape.count); }),
-        wait(shape.firstWait),
-        call(
-            [this, shape] { playEffect(shape.prefix + std::to_string(expressionIndex) + ".mp3"); }),
-        wait(10.0f),
-    })));
+    std::vector<engine::FiniteTimeAction*> steps;
+    if (shape.leadingWait > 0)
+        steps.push_back(wait(shape.leadingWait));
+    steps.push_back(
+        call([this, shape] { expressionIndex = static_cast<int>(lrand48() % shape.count); }));
+    steps.push_back(wait(shape.firstWait));
+    steps.push_back(call(
+        [this, shape] { playEffect(shape.prefix + std::to_string(expressionIndex) + ".mp3"); }));
+    steps.push_back(wait(10.0f));
+    runAction(engine::RepeatForever::create(engine::Sequence::create(steps)));
 }
 
 void LevelScene::addFrameParticles() {

@@ -39,7 +39,7 @@ enum class LevelPhysics {
 enum class LevelVoiceLoop {
     None,
     Expressions,    // "expressions/<0..12>.mp3": wait 2 s, play, wait 10 s
-    DressUpVoices,  // "dress-up/speaking/<0..3>.mp3": wait 1 s, play, wait 10 s
+    DressUpVoices,  // "dress-up/speaking/<0..3>.mp3": wait 1 s, draw, wait 2 s, play, wait 10 s
 };
 
 enum class LevelPhotoCapture {
@@ -86,6 +86,11 @@ struct LevelFrameConfig {
     bool buttonsGated = false;           // home, next and photo react only while buttonsActive
     bool captureShownAfterPhoto = true;  // the photo button comes back after a capture
     bool hintHand = false;               // the bobbing "hand-XS.png" of levels 8 to 10
+    // Levels 6 and 7: the sparkle moves after the level's own steps, and only onto a touch the
+    // level claims (a page arrow takes no sparkle).
+    bool sparkleAfterLevelSteps = false;
+    bool homeStopsEffects = true;       // level 7 leaves its sounds running on the way home
+    bool nextAlsoStopsEffects = false;  // with nextPlaysClick: the effects stop before the click
 };
 
 // The captured photo, in the writable folder.

@@ -27,11 +27,16 @@ bool LevelScene::onTouchBegan(engine::Touch* touch) {
         goNext();
     if (config_.capture != LevelPhotoCapture::None && buttonHit(captureButton, p))
         photoButtonTapped();
-    if (!config_.buttonsGated && touchSparkle) {
+    if (!config_.buttonsGated && !config_.sparkleAfterLevelSteps && touchSparkle) {
         touchSparkle->setPosition(p);
         touchSparkle->resetSystem();
     }
-    return levelTouchBegan(p);
+    bool claimed = levelTouchBegan(p);
+    if (claimed && config_.sparkleAfterLevelSteps && touchSparkle) {
+        touchSparkle->setPosition(p);
+        touchSparkle->resetSystem();
+    }
+    return claimed;
 }
 
 void LevelScene::onTouchMoved(engine::Touch* touch) {
@@ -90,7 +95,8 @@ void LevelScene::restEyes() {
 void LevelScene::goHome() {
     disableSceneTouch();
     stopAllActions();
-    stopAllEffect();
+    if (config_.homeStopsEffects)
+        stopAllEffect();
     playEffect(config_.clickSound);
     engine::Director::instance().eventDispatcher().removeAllEventListeners();
     runWithInterScene(GamePlaySceneSelection::createScene());
@@ -98,10 +104,10 @@ void LevelScene::goHome() {
 
 void LevelScene::goNext() {
     disableSceneTouch();
+    if (!config_.nextPlaysClick || config_.nextAlsoStopsEffects)
+        stopAllEffect();
     if (config_.nextPlaysClick)
         playEffect(config_.clickSound);
-    else
-        stopAllEffect();
     engine::Director::instance().eventDispatcher().removeAllEventListeners();
     if (engine::Scene* next = createLevelOrPlaceholder(config_.nextLevel))
         runWithInterScene(next);
