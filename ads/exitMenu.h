@@ -13,12 +13,11 @@
 #include "app/ScreenFactory.h"
 #include "engine/base/Ref.h"
 #include "engine/base/WeakRef.h"
+#include "engine/event/EventListener.h"
 
 namespace engine {
-class KeyboardListener;
 class Menu;
 class Timeline;
-class Touch;
 struct WebResponse;
 }  // namespace engine
 

@@ -17,13 +17,12 @@
 #include "app/ScreenFactory.h"
 #include "engine/base/Ref.h"
 #include "engine/base/WeakRef.h"
+#include "engine/event/EventListener.h"
 
 namespace engine {
-class KeyboardListener;
 class Menu;
 class Sprite;
 class Timeline;
-class Touch;
 struct WebResponse;
 }  // namespace engine
 
