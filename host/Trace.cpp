@@ -1,11 +1,9 @@
 // Writing the trace as JSON lines from the engine's observers.
 #include "host/Trace.h"
 
-#include <cxxabi.h>
 #include <jansson.h>
 
 #include <cstdlib>
-#include <typeinfo>
 
 #include "ads/NDKHelper.h"
 #include "ads/SendMessageWithParams.h"
@@ -48,17 +46,7 @@ const char* audioKind(engine::AudioEventKind kind) {
 }  // namespace
 
 std::string screenClassName(engine::Scene* scene) {
-    if (!scene)
-        return {};
-    const engine::Node* screen = scene->children().empty() ? scene : scene->children().front();
-    const char* mangled = typeid(*screen).name();
-    int status = 0;
-    char* demangled = abi::__cxa_demangle(mangled, nullptr, nullptr, &status);
-    std::string name = status == 0 && demangled ? demangled : mangled;
-    std::free(demangled);
-    if (auto colon = name.rfind("::"); colon != std::string::npos)
-        name = name.substr(colon + 2);
-    return name;
+    return scene ? scene->screenClassName() : std::string();
 }
 
 Trace::~Trace() {

@@ -1,6 +1,11 @@
 // Scenes, layers and the idle physics world.
 #include "engine/scene/Scene.h"
 
+#include <cxxabi.h>
+
+#include <cstdlib>
+#include <typeinfo>
+
 #include "engine/core/Director.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/Physics.h"
@@ -24,6 +29,18 @@ Scene::~Scene() = default;
 bool Scene::init() {
     setContentSize(Director::instance().visibleSize());
     return true;
+}
+
+std::string Scene::screenClassName() const {
+    const Node* screen = children().empty() ? this : children().front();
+    const char* mangled = typeid(*screen).name();
+    int status = 0;
+    char* demangled = abi::__cxa_demangle(mangled, nullptr, nullptr, &status);
+    std::string name = status == 0 && demangled ? demangled : mangled;
+    std::free(demangled);
+    if (auto colon = name.rfind("::"); colon != std::string::npos)
+        name = name.substr(colon + 2);
+    return name;
 }
 
 Layer* Layer::create() {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 
 #include "engine/scene/Node.h"
 
@@ -19,6 +20,10 @@ public:
 
     bool init() override;
     PhysicsWorld* physicsWorld() const { return physics_.get(); }
+
+    // The class name (without namespaces) of the scene's first child — the screen a game puts
+    // in it — or of the scene itself when it is empty. For logs, traces and tests.
+    std::string screenClassName() const;
 
 private:
     std::unique_ptr<PhysicsWorld> physics_;

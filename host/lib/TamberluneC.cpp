@@ -1,14 +1,11 @@
 // Starting, stepping and stopping the game inside the shared library.
 #include "host/lib/TamberluneC.h"
 
-#include <cxxabi.h>
-
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
-#include <typeinfo>
 
 #include "app/GameApplication.h"
 #include "engine/audio/AudioEngine.h"
@@ -90,16 +87,7 @@ void tearDown() {
 }
 
 std::string screenClassName(engine::Scene* scene) {
-    if (!scene)
-        return {};
-    const engine::Node* screen = scene->children().empty() ? scene : scene->children().front();
-    int status = 0;
-    char* demangled = abi::__cxa_demangle(typeid(*screen).name(), nullptr, nullptr, &status);
-    std::string name = status == 0 && demangled ? demangled : typeid(*screen).name();
-    std::free(demangled);
-    if (auto colon = name.rfind("::"); colon != std::string::npos)
-        name = name.substr(colon + 2);
-    return name;
+    return scene ? scene->screenClassName() : std::string();
 }
 
 }  // namespace
