@@ -191,16 +191,24 @@ TEST_F(ContentRun, TheToolExitsOneAndPrintsEachError) {
     EXPECT_NE(printed.find("entry 2: no \"file\""), std::string::npos) << printed;
 }
 
-TEST(ProjectManifests, ReadWithoutErrorsAndStaySortedByFileName) {
+TEST(ProjectManifests, ReadWithoutErrorsAndEachStaysSortedByFileName) {
     std::vector<std::string> errors;
-    Manifests manifests = loadManifests(PROJECT_CONTENT_DIR, errors);
+    loadManifests(PROJECT_CONTENT_DIR, errors);
     EXPECT_TRUE(errors.empty()) << joined(errors);
     auto sorted = [](const auto& recipes) {
         return std::is_sorted(recipes.begin(), recipes.end(),
                               [](const auto& a, const auto& b) { return a.file < b.file; });
     };
-    EXPECT_TRUE(sorted(manifests.pictures));
-    EXPECT_TRUE(sorted(manifests.sounds));
+    for (const auto& entry : std::filesystem::directory_iterator(PROJECT_CONTENT_DIR)) {
+        std::string name = entry.path().filename().string();
+        std::vector<std::string> ignored;
+        if (isManifestName(name, kPictureStem)) {
+            EXPECT_TRUE(sorted(loadPictureManifest(entry.path(), ignored))) << name;
+        }
+        if (isManifestName(name, kSoundStem)) {
+            EXPECT_TRUE(sorted(loadSoundManifest(entry.path(), ignored))) << name;
+        }
+    }
 }
 
 }  // namespace contentgen::test
