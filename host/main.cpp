@@ -143,6 +143,9 @@ int main(int argc, char** argv) {
     engine::setLogEcho(!headless || std::getenv("TAMBERLUNE_VERBOSE") != nullptr);
     if (options.seed)
         srand48(*options.seed);
+    // Settings, not literals: no promotion server and no privacy page unless they are given.
+    Promotion::setServerAddress(options.promoServer);
+    mainAd::setPrivacyPolicyUrl(options.privacyUrl);
 
     host::HostEnvironment env;
     std::string error;
