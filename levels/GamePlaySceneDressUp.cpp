@@ -1,0 +1,381 @@
+// Level 7, dress-up: set-up, entering, the intro after the transition, the switches between the
+// groom and the bride, and the item column. Choosing and landing an item is in
+// GamePlaySceneDressUpItems.cpp.
+#include "levels/GamePlaySceneDressUp.h"
+
+#include <string>
+#include <vector>
+
+#include "app/LevelRegistry.h"
+#include "engine/action/Composite.h"
+#include "engine/action/Ease.h"
+#include "engine/action/Interval.h"
+#include "engine/scene/Sprite.h"
+#include "engine/studio/NodeSearch.h"
+#include "engine/studio/SceneFile.h"
+#include "engine/studio/Timeline.h"
+#include "levels/GamePlaySceneDressUpItems.h"
+#include "toolkit/LevelNodes.h"
+
+REGISTER_LEVEL(7, GamePlaySceneDressUp)
+
+using levelNodes::call;
+using levelNodes::playClip;
+using levelNodes::runTimelineOn;
+using levelNodes::setShown;
+using levelNodes::wait;
+
+namespace {
+
+constexpr const char* kClick = "sounds/selection.mp3";
+constexpr float kMoveTime = 0.5f;
+// Where a chosen character stands and where the other one goes, below the stage.
+constexpr engine::Vec2 kBoyOnStage{489, 431};
+constexpr engine::Vec2 kBoyAway{489, -431};
+constexpr engine::Vec2 kGirlOnStage{459, 332};
+constexpr engine::Vec2 kGirlAway{459, -332};
+// Panel frames: 0 and 20 park the buttons off stage.
+constexpr int kBoyPanelParked = 0;
+constexpr int kGirlPanelParked = 20;
+constexpr float kBoyPanelDelay = 1.5f;
+constexpr float kGirlPanelDelay = 0.5f;
+
+LevelFrameConfig frameValues() {
+    LevelFrameConfig values;
+    values.levelNumber = 7;
+    values.nextLevel = 8;
+    values.sceneFile = "dressUp.csb";
+    values.homePosition = {110, 550};
+    values.nextPosition = {180, 550};
+    values.capturePosition = {250, 550};
+    values.soundButtonPosition = {40, 550};
+    values.showCaptureWhenEntering = true;
+    values.explosionFile = "explosion.plist";
+    values.sparkleFile = "particles/tinyExp.plist";
+    values.clickSound = kClick;
+    values.nextPlaysClick = true;
+    values.homeStopsEffects = false;
+    values.sparkleAfterLevelSteps = true;
+    values.sceneRootZ = 1;
+    values.pupilPath = "girl/mainBone/headBone/lenzBone/lenz";
+    values.eyeRange = 3;
+    values.physics = LevelPhysics::SceneWorld;
+    values.voiceLoop = LevelVoiceLoop::DressUpVoices;
+    values.capture = LevelPhotoCapture::Short;
+    return values;
+}
+
+// The expression voices of the intro cycle, each with the wait after it.
+struct TimedVoice {
+    int number;
+    float waitAfter;
+};
+constexpr TimedVoice kExpressionCycle[] = {
+    {1, 4}, {2, 3}, {3, 3},  {3, 4},  {4, 3},  {5, 3},  {6, 4},  {7, 3},
+    {8, 3}, {9, 4}, {10, 3}, {11, 3}, {12, 4}, {13, 3}, {14, 3}, {15, 3},
+};
+
+}  // namespace
+
+// --- Set-up ----------------------------------------------------------------------------------
+
+bool GamePlaySceneDressUp::init(engine::PhysicsWorld* world) {
+    switchEnabled = {true, true};
+    if (!setUpLevelFrame(frameValues(), world))
+        return false;
+    playbackGroundMusic("sounds/bg.mp3");
+    findCharacters();
+    findDisplays();
+    findFlyersAndPanels();
+    findSwitches();
+    findColumn();
+    buildItemPictures();
+    return true;
+}
+
+void GamePlaySceneDressUp::findCharacters() {
+    girl = engine::findChild(sceneRoot, "girl");
+    girlTimeline = engine::SceneFile::createTimeline("girlForDressUp.csb");
+    boy = engine::findChild(sceneRoot, "boy");
+    boyTimeline = engine::SceneFile::createTimeline("boyForDressUp.csb");
+    // Started now so that the characters hold them; nothing moves before a clip plays.
+    if (girl)
+        girl->runAction(girlTimeline);
+    if (boy)
+        boy->runAction(boyTimeline);
+    findEyeLens();
+}
+
+void GamePlaySceneDressUp::findDisplays() {
+    for (const DressDisplayPath& display : kDressDisplayPaths) {
+        engine::Node* character = display.character == Boy ? boy : girl;
+        displays[display.display] = engine::findChildAs<engine::Sprite>(character, display.path);
+    }
+}
+
+void GamePlaySceneDressUp::findFlyersAndPanels() {
+    for (std::size_t row = 0; row < kDressItems.size(); ++row)
+        flyers[row] = engine::findChildAs<engine::Sprite>(sceneRoot, kDressItems[row].flyer);
+    panels[Boy] = engine::findChild(sceneRoot, "boyBtns");
+    panels[Girl] = engine::findChild(sceneRoot, "girlBtns");
+    panelTimelines[Girl] = runTimelineOn(panels[Girl], "dressUpGirlBtns.csb");
+    panelTimelines[Boy] = runTimelineOn(panels[Boy], "dressUpBoyBtns.csb");
+}
+
+void GamePlaySceneDressUp::findSwitches() {
+    switchButtons[Boy] = engine::findChild(sceneRoot, "btn0");
+    switchButtons[Girl] = engine::findChild(sceneRoot, "btn1");
+    startSwitchPulse(0.5f);
+    for (int character : {Boy, Girl}) {
+        for (std::size_t j = 0; j < 3; ++j) {
+            categoryButtons[character][j] =
+                engine::findChild(panels[character], "btn" + std::to_string(j));
+        }
+    }
+}
+
+void GamePlaySceneDressUp::findColumn() {
+    itemsGrid = engine::findChild(sceneRoot, "itemsGrid");
+    upArrow = engine::findChild(sceneRoot, "up");
+    downArrow = engine::findChild(sceneRoot, "down");
+}
+
+void GamePlaySceneDressUp::buildItemPictures() {
+    ItemPickerConfig config;
+    for (const DressItem& item : kDressItems)
+        config.folders.emplace_back(item.gridFolder);
+    config.slots = {{893, 460}, {893, 320}, {893, 180}};
+    itemPicker.build(config);
+    itemPicker.setFrame(itemsGrid, upArrow, downArrow);
+}
+
+// --- Entering --------------------------------------------------------------------------------
+
+void GamePlaySceneDressUp::onEnter() {
+    addStage();
+    itemPicker.hideFrame();
+    playEffect("dress-up/speaking/start.mp3");
+    startVoiceLoop();
+    itemPicker.attach(this, 2);
+    addFrameButtons();
+    for (engine::Sprite* flyer : flyers)
+        setShown(flyer, false);
+    loadInterAd(this, nullptr);
+    addFrameParticles();
+    addBlackMask();
+    addExitDialog();
+    LevelScene::onEnter();
+}
+
+void GamePlaySceneDressUp::onEnterTransitionDidFinish() {
+    LevelScene::onEnterTransitionDidFinish();
+    startGirlIntro();
+    startBoyIntro();
+    startExpressionCycle();
+}
+
+void GamePlaySceneDressUp::startGirlIntro() {
+    levelNodes::runSequence(girl, {
+                                      wait(5.0f),
+                                      call([this] {
+                                          playEffect("sounds/dress-up/speaking/start.mp3");
+                                          playClip(girlTimeline, "breath", true);
+                                          playClip(sceneTimeline, "btnCome", false);
+                                          busy = false;
+                                          enableSwitches();
+                                      }),
+                                      wait(1.5f),
+                                      call([this] { rearmSwitches(); }),
+                                  });
+}
+
+void GamePlaySceneDressUp::startBoyIntro() {
+    levelNodes::runSequence(boy,
+                            {wait(5.0f), call([this] { playClip(boyTimeline, "breathe", true); })});
+}
+
+void GamePlaySceneDressUp::startExpressionCycle() {
+    std::vector<engine::FiniteTimeAction*> steps;
+    for (const TimedVoice& voice : kExpressionCycle) {
+        std::string file = "sounds/expressions/" + std::to_string(voice.number) + ".mp3";
+        steps.push_back(call([this, file] { playEffect(file); }));
+        steps.push_back(wait(voice.waitAfter));
+    }
+    runAction(engine::RepeatForever::create(engine::Sequence::create(steps)));
+}
+
+// --- Touch -----------------------------------------------------------------------------------
+
+bool GamePlaySceneDressUp::levelTouchBegan(engine::Vec2 p) {
+    trySwitch(p);
+    tryCategory(p);
+    if (tryPaging(p))
+        return false;
+    tryItem(p);
+    return true;
+}
+
+void GamePlaySceneDressUp::photoButtonTapped() {
+    // The gate is never set in this level, so the photo button never takes a picture.
+    if (captureReady)
+        takeShortPhoto();
+}
+
+bool GamePlaySceneDressUp::trySwitch(engine::Vec2 p) {
+    for (int character : {Boy, Girl}) {
+        if (!busy && switchEnabled[character] &&
+            levelNodes::boxContains(switchButtons[character], p)) {
+            chooseCharacter(character);
+            return true;
+        }
+    }
+    return false;
+}
+
+bool GamePlaySceneDressUp::tryCategory(engine::Vec2 p) {
+    bool hit = false;
+    for (std::size_t j = 0; j < 3; ++j) {
+        for (int character : {Boy, Girl}) {
+            if (busy || !categoryEnabled[character][j] ||
+                !levelNodes::boxContains(categoryButtons[character][j], p))
+                continue;
+            openCategory = static_cast<int>(j);
+            playEffect(kClick);
+            character == Boy ? gridFun() : gridFun1();
+            hit = true;
+        }
+    }
+    return hit;
+}
+
+bool GamePlaySceneDressUp::tryPaging(engine::Vec2 p) {
+    if (!itemPicker.turnPage(p))
+        return false;
+    playEffect(kClick);
+    chosenCharacter == Boy ? gridFun() : gridFun1();
+    return true;
+}
+
+// --- Switching between the groom and the bride -----------------------------------------------
+
+void GamePlaySceneDressUp::chooseCharacter(int character) {
+    playEffect(kClick);
+    stopSwitchPulse();
+    switchEnabled = {false, false};
+    chosenCharacter = character;
+
+    const int other = character == Boy ? Girl : Boy;
+    engine::Timeline* otherPanel = panelTimelines[other];
+    if (otherPanel)
+        otherPanel->gotoFrameAndPause(character == Boy ? kGirlPanelParked : kBoyPanelParked);
+    playClip(panelTimelines[character], "moveIn", false);
+    categoryEnabled[character] = {false, false, false};
+
+    engine::Node* incoming = character == Boy ? boy : girl;
+    engine::Node* outgoing = character == Boy ? girl : boy;
+    engine::Vec2 stage = character == Boy ? kBoyOnStage : kGirlOnStage;
+    engine::Vec2 away = character == Boy ? kGirlAway : kBoyAway;
+    if (incoming) {
+        incoming->runAction(engine::Sequence::create({
+            engine::MoveTo::create(kMoveTime, stage),
+            call([this, outgoing, away] {
+                if (outgoing) {
+                    outgoing->runAction(engine::Sequence::create({
+                        engine::MoveTo::create(kMoveTime, away),
+                        call([this] { rearmSwitches(); }),
+                    }));
+                } else {
+                    rearmSwitches();
+                }
+            }),
+        }));
+    }
+    bringPanelIn(character, character == Boy ? kBoyPanelDelay : kGirlPanelDelay);
+}
+
+void GamePlaySceneDressUp::bringPanelIn(int character, float delay) {
+    levelNodes::runSequence(sceneRoot, {
+                                           wait(delay),
+                                           call([this, character] {
+                                               // A later switch chose the other character: this
+                                               // panel stays parked and unarmed.
+                                               if (chosenCharacter != character)
+                                                   return;
+                                               playClip(panelTimelines[character], "animation2",
+                                                        true);
+                                               categoryEnabled[character] = {true, true, true};
+                                           }),
+                                       });
+}
+
+bool GamePlaySceneDressUp::enableSwitches() {
+    // An open column keeps the switches off until it closes, so a switch can never leave one
+    // character's items up over the other character.
+    if (columnOpen)
+        return false;
+    switchEnabled = {true, true};
+    return true;
+}
+
+void GamePlaySceneDressUp::rearmSwitches() {
+    if (enableSwitches())
+        startSwitchPulse(0.5f);
+}
+
+void GamePlaySceneDressUp::startSwitchPulse(float firstScaleTime) {
+    for (engine::Node* button : switchButtons) {
+        if (!button)
+            continue;
+        button->stopAllActions();
+        button->runAction(engine::RepeatForever::create(engine::Sequence::create({
+            engine::EaseBackOut::create(engine::Sequence::create({
+                engine::ScaleTo::create(firstScaleTime, 1.1f),
+                engine::ScaleTo::create(0.5f, 1.0f),
+            })),
+            wait(3.0f),
+        })));
+    }
+}
+
+void GamePlaySceneDressUp::stopSwitchPulse() {
+    for (engine::Node* button : switchButtons) {
+        if (!button)
+            continue;
+        button->stopAllActions();
+        button->setScale(0.5f);
+    }
+}
+
+// --- The item column -------------------------------------------------------------------------
+
+void GamePlaySceneDressUp::gridFun() {
+    openColumnFor(Boy);
+}
+
+void GamePlaySceneDressUp::gridFun1() {
+    openColumnFor(Girl);
+}
+
+void GamePlaySceneDressUp::gridFunOut() {
+    closeColumnFor(Boy);
+}
+
+void GamePlaySceneDressUp::GridFunOut1() {
+    closeColumnFor(Girl);
+}
+
+void GamePlaySceneDressUp::openColumnFor(int character) {
+    stopSwitchPulse();
+    switchEnabled = {false, false};
+    columnOpen = true;
+    // Only the chosen character's column is ever up, so hiding every picture hides the same
+    // ones as hiding this character's.
+    itemPicker.open(dressItemRow(character, openCategory));
+}
+
+void GamePlaySceneDressUp::closeColumnFor(int) {
+    itemPicker.close();
+    columnOpen = false;
+    switchEnabled = {true, true};
+    startSwitchPulse(1.0f);
+}
