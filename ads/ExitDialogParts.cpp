@@ -1,6 +1,8 @@
 // Building the exit dialogs, their tile rows, store links and hit tests.
 #include "ads/ExitDialogParts.h"
 
+#include "engine/platform/Device.h"
+
 #include <cstdlib>
 
 #include "ads/PromotionExitList.h"
@@ -130,4 +132,29 @@ bool touchHits(engine::Node* node, engine::Vec2 world) {
     if (!node || !node->parent())
         return false;
     return node->boundingBox().containsPoint(node->parent()->convertToNodeSpace(world));
+}
+
+void pressExitButton(ExitButton button, const ExitIds& ids, int tileRow,
+                     const std::function<void(const std::string& storePage)>& close) {
+    switch (button) {
+        case ExitButton::No:
+            close({});
+            break;
+        case ExitButton::RateUs:
+            close(storeLink(kOwnAppId));
+            break;
+        case ExitButton::Tile0:
+        case ExitButton::Tile1: {
+            std::string page = tileStoreLink(ids, tileRow, button == ExitButton::Tile0 ? 0 : 1);
+            if (!page.empty())
+                close(page);
+            break;
+        }
+        case ExitButton::Yes:
+            // Every store write is durable when it returns, so nothing is left to save.
+            engine::Device::instance().endProcess(0);
+            break;
+        case ExitButton::None:
+            break;
+    }
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <functional>
 #include <string>
 
 #include "engine/base/Geometry.h"
@@ -52,6 +53,12 @@ std::string tileStoreLink(const ExitIds& ids, int row, int column);
 ExitIds storedExitIds();
 
 enum class ExitButton { None, No, RateUs, Tile0, Tile1, Yes };
+
+// What a press on an exit dialog's button does, for both dialogs: no, rate-us and the tiles call
+// `close` with the store page to open (empty: just close); a tile whose app id is no store
+// package name does nothing at all; yes ends the process.
+void pressExitButton(ExitButton button, const ExitIds& ids, int tileRow,
+                     const std::function<void(const std::string& storePage)>& close);
 // The button of `dialog` under the touch at `world` (design points), tested in the order no,
 // rate-us, the two tiles, yes. None when the dialog is not built.
 ExitButton exitButtonAt(const ExitDialogNodes& dialog, engine::Vec2 world);

@@ -195,27 +195,7 @@ bool exitMenu::onTouchBegan(engine::Touch* touch) {
     if (building)
         return false;
     ExitButton button = exitButtonAt(dialogNodes(), touch->location());
-    switch (button) {
-        case ExitButton::No:
-            closeDialog();
-            break;
-        case ExitButton::RateUs:
-            closeDialog(storeLink(kOwnAppId));
-            break;
-        case ExitButton::Tile0:
-        case ExitButton::Tile1: {
-            // A tile whose app id is no store package name does nothing at all.
-            std::string page = tileStoreLink(exitIds, tileRow, button == ExitButton::Tile0 ? 0 : 1);
-            if (!page.empty())
-                closeDialog(page);
-            break;
-        }
-        case ExitButton::Yes:
-            // Every store write is durable when it returns, so nothing is left to save.
-            engine::Device::instance().endProcess(0);
-            break;
-        case ExitButton::None:
-            break;
-    }
+    pressExitButton(button, exitIds, tileRow,
+                    [this](const std::string& page) { closeDialog(page); });
     return false;
 }

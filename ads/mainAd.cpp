@@ -400,28 +400,8 @@ bool mainAd::onTouchBegan(engine::Touch* touch) {
 }
 
 void mainAd::handleExitButton(ExitButton button) {
-    switch (button) {
-        case ExitButton::No:
-            closeExitDialog();
-            break;
-        case ExitButton::RateUs:
-            closeExitDialog(storeLink(kOwnAppId));
-            break;
-        case ExitButton::Tile0:
-        case ExitButton::Tile1: {
-            // A tile whose app id is no store package name does nothing at all.
-            std::string page = tileStoreLink(exitIds, tileRow, button == ExitButton::Tile0 ? 0 : 1);
-            if (!page.empty())
-                closeExitDialog(page);
-            break;
-        }
-        case ExitButton::Yes:
-            // Every store write is durable when it returns, so nothing is left to save.
-            engine::Device::instance().endProcess(0);
-            break;
-        case ExitButton::None:
-            break;
-    }
+    pressExitButton(button, exitIds, tileRow,
+                    [this](const std::string& page) { closeExitDialog(page); });
 }
 
 void mainAd::closePromotion(bool openPromotion) {
