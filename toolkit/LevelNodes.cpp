@@ -3,6 +3,7 @@
 
 #include "engine/action/Composite.h"
 #include "engine/action/Instant.h"
+#include "engine/core/Director.h"
 #include "engine/action/Interval.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/ParticleSystem.h"
@@ -40,11 +41,19 @@ engine::ParticleSystem* findParticles(engine::Node* root, std::string_view path)
 }
 
 bool boxContains(engine::Node* node, engine::Vec2 point) {
-    return node && node->boundingBox().containsPoint(point);
+    return node && rectContains(node->boundingBox(), point);
+}
+
+bool rectContains(const engine::Rect& box, engine::Vec2 point) {
+    return box.size.width > 0 && box.size.height > 0 && box.containsPoint(point);
 }
 
 bool boxesIntersect(engine::Node* a, engine::Node* b) {
     return a && b && a->boundingBox().intersectsRect(b->boundingBox());
+}
+
+bool isLeavingScene(engine::Node* layer) {
+    return layer && engine::Director::instance().targetScene() != layer->scene();
 }
 
 engine::FiniteTimeAction* wait(float seconds) {

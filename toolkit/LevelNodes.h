@@ -35,12 +35,20 @@ void restartParticles(engine::ParticleSystem* system);
 // The particle system at `path` below `root` (a content error when missing or of another kind).
 engine::ParticleSystem* findParticles(engine::Node* root, std::string_view path);
 
-// Whether `node`'s bounding box (in its parent's space) contains `point`; false for null.
+// Whether `node`'s bounding box (in its parent's space) contains `point`; false for null. A box
+// of no width or height (a node at scale 0) holds no point.
 bool boxContains(engine::Node* node, engine::Vec2 point);
+// The same rule for a box the caller has worked out (Animations::getChildRect, ...).
+bool rectContains(const engine::Rect& box, engine::Vec2 point);
 
 // Whether the bounding boxes of `a` and `b` (each in its parent's space) overlap; false if
 // either is null.
 bool boxesIntersect(engine::Node* a, engine::Node* b);
+
+// Whether the director has been asked to replace the scene `layer` is in (by home, next, ...).
+// The incoming screen is made at once and turns scene touch on again for itself, so a level
+// that must not react after such a button asks this as well as the scene-touch switch.
+bool isLeavingScene(engine::Node* layer);
 
 // The usual steps of the levels' timed chains.
 engine::FiniteTimeAction* wait(float seconds);
