@@ -3,8 +3,8 @@
 
 #include "engine/action/Composite.h"
 #include "engine/action/Instant.h"
-#include "engine/core/Director.h"
 #include "engine/action/Interval.h"
+#include "engine/core/Director.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/ParticleSystem.h"
 #include "engine/studio/NodeSearch.h"
