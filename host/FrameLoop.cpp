@@ -42,6 +42,10 @@ void stepHeadlessFrame() {
         pacer.pacing = false;
     }
     director.mainLoop(director.animationInterval());
+    // A screen capture taken this frame is written before the next one, so its answer comes
+    // on the next frame on every run, however long the writing takes.
+    if (auto* renderer = dynamic_cast<engine::Renderer*>(director.frameDrawer()))
+        renderer->waitForCaptures();
 }
 
 void advanceHeadless(double seconds) {
