@@ -1,0 +1,101 @@
+// Level 3's decoration panel: three category buttons (ring design, box bottom, tag) open six
+// pictures each; a picked picture flies onto its target and stays there until the next pick.
+#include <string>
+
+#include "engine/action/Composite.h"
+#include "engine/action/Ease.h"
+#include "engine/action/Interval.h"
+#include "engine/scene/ParticleSystem.h"
+#include "engine/studio/Timeline.h"
+#include "levels/GamePlaySceneRing.h"
+#include "levels/GamePlaySceneRingAssets.h"
+#include "toolkit/LevelNodes.h"
+
+using levelNodes::call;
+using levelNodes::setShown;
+namespace assets = level3;
+
+bool GamePlaySceneRing::decorate(engine::Vec2 p) {
+    if (sceneTimeline)
+        sceneTimeline->gotoFrameAndPause(520);
+    for (std::size_t k = 0; k < gridButtons.size(); ++k) {
+        engine::Node* button = gridButtons[k];
+        if (button && button->isVisible() &&
+            levelNodes::rectContains(getChildRect(gridButtonsNode, button), p)) {
+            chooseCategory(static_cast<int>(k));
+            return false;
+        }
+    }
+    if (std::optional<PickedItem> item = decorationPicker.itemAt(p))
+        applyDecoration(*item);
+    return true;
+}
+
+void GamePlaySceneRing::chooseCategory(int category) {
+    gridCategory = category;
+    setShown(gridNode, true);
+    gridFun();
+    playEffect(assets::kClick);
+    if (touchSparkle)
+        touchSparkle->stopSystem();
+    resetEyesPosition();
+}
+
+void GamePlaySceneRing::applyDecoration(const PickedItem& item) {
+    playEffect(assets::kClick);
+    if (touchSparkle)
+        touchSparkle->stopSystem();
+    resetEyesPosition();
+    std::size_t c = static_cast<std::size_t>(gridCategory);
+    updateTexture(gridCategory, itemFolders[c] + std::to_string(item.number) + ".png", item.sprite,
+                  decorTargets[c]);
+    if (captureButton)
+        captureButton->setScale(1.0f);
+    gridFunOut();
+}
+
+void GamePlaySceneRing::gridFun() {
+    decorationPicker.hideItems();
+    decorationPicker.open(gridCategory);
+    // The effects are stopped once for each picture shown, as the panel fills.
+    for (int i = 0; i < 6; ++i)
+        stopAllEffect();
+}
+
+void GamePlaySceneRing::gridFunOut() {
+    decorationPicker.close();
+}
+
+void GamePlaySceneRing::updateTexture(int category, const std::string& picture, engine::Node* item,
+                                      engine::Sprite* target) {
+    if (!item || !target)
+        return;
+    // Both ends are taken into the layer's own space, where the flying picture lives: the
+    // layer may be squeezed for the banner, and then world and layer points differ.
+    engine::Vec2 from = layerPointOf(item);
+    engine::Vec2 to = layerPointOf(target);
+    engine::Sprite* flyer = engine::Sprite::create(picture);
+    flyer->setPosition(from);
+    flyer->setScale(0.52f);
+    addChild(flyer, 5);
+    flyer->runAction(engine::Sequence::create({
+        engine::EaseCubicInOut::create(engine::Spawn::create({
+            engine::MoveTo::create(0.7f, to),
+            engine::ScaleTo::create(2.0f, 0.75f),
+        })),
+        call([this, flyer, target, picture, category] {
+            playSuccessCue(true);
+            playEffect(assets::kTreatment);
+            target->setTexture(picture);
+            target->setVisible(true);
+            playEffect("ring-making/speaking/" + std::to_string(category + 1) + ".mp3");
+            flyer->removeFromParent();
+        }),
+    }));
+}
+
+engine::Vec2 GamePlaySceneRing::layerPointOf(engine::Node* node) const {
+    engine::Node* parent = node->parent();
+    engine::Vec2 world = parent ? parent->convertToWorldSpace(node->position()) : node->position();
+    return convertToNodeSpace(world);
+}
