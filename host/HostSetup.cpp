@@ -41,6 +41,8 @@ bool setUpHost(const Options& options, bool headless, HostEnvironment& env, std:
     env.assetRoot = options.assets.empty() ? defaultAssetRoot() : options.assets;
     env.dataDir = options.dataDir.empty() ? defaultDataDir() : options.dataDir;
     std::error_code ec;
+    // Absolute, because the game finds its own writes (a photo) by full path.
+    env.dataDir = fs::absolute(env.dataDir, ec).lexically_normal().string();
     fs::create_directories(env.dataDir, ec);
     if (ec) {
         error = "cannot create the data folder '" + env.dataDir + "': " + ec.message();
