@@ -20,7 +20,7 @@
 #include "engine/studio/Timeline.h"
 #include "frontend/LevelPlaceholder.h"
 #include "frontend/MainMenu.h"
-#include "frontend/ScreenTimelines.h"
+#include "toolkit/LevelNodes.h"
 
 namespace {
 
@@ -60,13 +60,13 @@ bool GamePlaySceneSelection::init() {
     mapRoot->setPosition(480, 320);
     mapRoot->setAnchorPoint({0.5f, 0.5f});
     addChild(mapRoot, 1);
-    mapTimeline = frontend::runTimelineOn(mapRoot, "SelectionScene.csb");
+    mapTimeline = levelNodes::runTimelineOn(mapRoot, "SelectionScene.csb");
     mapTimeline->gotoFrameAndPause(0);
 
     auto holdChild = [this](const char* name, const char* file, engine::Node*& node,
                             engine::Timeline*& timeline) {
         node = engine::findChild(mapRoot, name);
-        timeline = frontend::runTimelineOn(node, file);
+        timeline = levelNodes::runTimelineOn(node, file);
         if (timeline)
             timeline->gotoFrameAndPause(0);
     };
@@ -122,18 +122,18 @@ void GamePlaySceneSelection::onEnterTransitionDidFinish() {
     loadAd::onEnterTransitionDidFinish();
     runAction(engine::Sequence::create({
         engine::Wait::create(1.0f),
-        engine::CallFunc::create([this] { frontend::playClip(mapTimeline, "anim1", false); }),
+        engine::CallFunc::create([this] { levelNodes::playClip(mapTimeline, "anim1", false); }),
         engine::Wait::create(1.15f),
         engine::CallFunc::create([this] {
             for (engine::Timeline* tree : treeTimelines)
-                frontend::playClip(tree, "anim", true);
-            frontend::playClip(waveTimeline, "anim", true);
-            frontend::playClip(smallButterflyTimeline, "anim", true);
-            frontend::playClip(bigButterflyTimeline, "anim", true);
+                levelNodes::playClip(tree, "anim", true);
+            levelNodes::playClip(waveTimeline, "anim", true);
+            levelNodes::playClip(smallButterflyTimeline, "anim", true);
+            levelNodes::playClip(bigButterflyTimeline, "anim", true);
             mapHand->setVisible(true);
         }),
         engine::Wait::create(2.18f),
-        engine::CallFunc::create([this] { frontend::playClip(mapTimeline, "anim2", true); }),
+        engine::CallFunc::create([this] { levelNodes::playClip(mapTimeline, "anim2", true); }),
     }));
 }
 
@@ -148,9 +148,10 @@ void GamePlaySceneSelection::levelButtonTouched(engine::Ref* sender, engine::Tou
     levelStarting = true;
     mapMenu->setEnabled(false);
 
-    if (auto* button = dynamic_cast<engine::Node*>(sender)) {
+    auto* button = dynamic_cast<engine::Node*>(sender);
+    if (button && button->parent()) {
         selectSparkle->setPosition(
-            frontend::convertBetween(button->parent(), button->position(), this));
+            convertToNodeSpace(button->parent()->convertToWorldSpace(button->position())));
     }
     selectSparkle->resetSystem();
     playEffect("sounds/selection.mp3");

@@ -17,7 +17,7 @@
 #include "engine/studio/Timeline.h"
 #include "frontend/GamePlaySceneSelection.h"
 #include "frontend/LevelPlaceholder.h"
-#include "frontend/ScreenTimelines.h"
+#include "toolkit/LevelNodes.h"
 
 namespace {
 
@@ -58,7 +58,7 @@ bool LevelUp::init(engine::Menu* menu, engine::Node* layer, int level) {
     popupRoot->setScale(1.0f);
     addChild(popupRoot, 15);
     popupRoot->setGlobalZOrder(10);
-    popupTimeline = frontend::runTimelineOn(popupRoot, "levelUpMenu.csb");
+    popupTimeline = levelNodes::runTimelineOn(popupRoot, "levelUpMenu.csb");
 
     popupBg = engine::findChild(popupRoot, "bg");
     popupHomeButton = engine::findChild(popupBg, "home");
@@ -85,13 +85,13 @@ void LevelUp::showLevel() {
     runAction(engine::Sequence::create({
         engine::CallFunc::create([this] {
             playEffect("congratulation.mp3");
-            frontend::playClip(popupTimeline, "enter", false);
+            levelNodes::playClip(popupTimeline, "enter", false);
         }),
         nextFrame(),
         engine::CallFunc::create([this] {
             popupReady = true;
             starRating = static_cast<int>(lrand48() % 2) + 1;
-            frontend::playClip(popupTimeline, "star" + std::to_string(starRating), false);
+            levelNodes::playClip(popupTimeline, "star" + std::to_string(starRating), false);
         }),
         nextFrame(),
         engine::CallFunc::create([this] { startBurst(starBurst1); }),

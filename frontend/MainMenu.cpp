@@ -19,7 +19,7 @@
 #include "engine/studio/SceneFile.h"
 #include "engine/studio/Timeline.h"
 #include "frontend/GamePlaySceneSelection.h"
-#include "frontend/ScreenTimelines.h"
+#include "toolkit/LevelNodes.h"
 
 namespace {
 
@@ -60,29 +60,29 @@ bool MainMenu::init() {
     menuRoot->setPosition(480, 320);
     menuRoot->setAnchorPoint({0.5f, 0.5f});
     addChild(menuRoot, 0);
-    menuTimeline = frontend::runTimelineOn(menuRoot, "mainBg.csb");
+    menuTimeline = levelNodes::runTimelineOn(menuRoot, "mainBg.csb");
     menuTimeline->gotoFrameAndPause(0);
 
     moreFunButton = engine::findChild(menuRoot, "moreFun");
-    moreFunTimeline = frontend::runTimelineOn(moreFunButton, kMoreFun);
+    moreFunTimeline = levelNodes::runTimelineOn(moreFunButton, kMoreFun);
     if (moreFunButton)
         moreFunButton->setPosition(moreFunButton->position() + engine::Vec2{220, 0});
 
     titleNode = engine::findChild(menuRoot, "title");
-    titleTimeline = frontend::runTimelineOn(titleNode, kTitle);
+    titleTimeline = levelNodes::runTimelineOn(titleNode, kTitle);
 
     playButton = engine::findChild(menuRoot, "play");
-    playTimeline = frontend::runTimelineOn(playButton, kPlay);
+    playTimeline = levelNodes::runTimelineOn(playButton, kPlay);
     if (playButton)
         playButton->setPosition(playButton->position() + engine::Vec2{70, 50});
 
     treeNode = engine::findChild(menuRoot, "tree");
-    treeTimeline = frontend::runTimelineOn(treeNode, kTree);
+    treeTimeline = levelNodes::runTimelineOn(treeNode, kTree);
 
     girlNode = engine::findChild(menuRoot, "girl");
-    girlTimeline = frontend::runTimelineOn(girlNode, kGirl);
+    girlTimeline = levelNodes::runTimelineOn(girlNode, kGirl);
     boyNode = engine::findChild(menuRoot, "boy");
-    boyTimeline = frontend::runTimelineOn(boyNode, kBoy);
+    boyTimeline = levelNodes::runTimelineOn(boyNode, kBoy);
 
     girlLens = girlNode ? engine::findChild(girlNode, kPupilPath) : nullptr;
     girlLensRest = restOf(girlLens);
@@ -124,16 +124,16 @@ void MainMenu::onEnterTransitionDidFinish() {
     loadAd::onEnterTransitionDidFinish();
     runAction(engine::Sequence::create({
         engine::Wait::create(0.5f),
-        engine::CallFunc::create([this] { frontend::playClip(titleTimeline, "anim1", false); }),
+        engine::CallFunc::create([this] { levelNodes::playClip(titleTimeline, "anim1", false); }),
         engine::Wait::create(2.0f),
         engine::CallFunc::create([this] {
             playEffect("main-page/welcome.mp3");
-            frontend::playClip(titleTimeline, "anim2", true);
-            frontend::playClip(moreFunTimeline, "anim", true);
-            frontend::playClip(playTimeline, "anim", true);
-            frontend::playClip(treeTimeline, "anim", true);
-            frontend::playClip(girlTimeline, "anima", true);
-            frontend::playClip(boyTimeline, "anim", true);
+            levelNodes::playClip(titleTimeline, "anim2", true);
+            levelNodes::playClip(moreFunTimeline, "anim", true);
+            levelNodes::playClip(playTimeline, "anim", true);
+            levelNodes::playClip(treeTimeline, "anim", true);
+            levelNodes::playClip(girlTimeline, "anima", true);
+            levelNodes::playClip(boyTimeline, "anim", true);
         }),
     }));
 }
