@@ -107,18 +107,12 @@ void exitMenu::finishBuilding(const ExitDialogNodes& dialog) {
 
 void exitMenu::listenForKeys() {
     keysWanted_ = true;
-    if (!keyListenerHeld_) {
-        keyListenerHeld_ = engine::KeyboardListener::create();
-        keyListener = keyListenerHeld_.get();
-        keyListener->onKeyReleased = [this](int keyCode) { onKeyReleased(keyCode); };
-    }
-    if (!keyListener->isRegistered())
-        dispatcher().addEventListenerWithFixedPriority(keyListener, kKeyPriority);
+    keyListener =
+        keyListenerHeld_.listen([this](int keyCode) { onKeyReleased(keyCode); }, kKeyPriority);
 }
 
 void exitMenu::stopListeningForKeys() {
-    if (keyListener && keyListener->isRegistered())
-        dispatcher().removeEventListener(keyListener);
+    keyListenerHeld_.stop();
 }
 
 void exitMenu::onEnter() {

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "ads/ExitDialogParts.h"
+#include "ads/HeldKeyListener.h"
 #include "ads/loadAd.h"
 #include "app/ScreenFactory.h"
 #include "engine/base/Ref.h"
@@ -82,6 +83,6 @@ private:
 
     engine::WeakRef<engine::Menu> hostMenuRef_;
     engine::WeakRef<engine::Node> hostLayerRef_;
-    engine::RefPtr<engine::KeyboardListener> keyListenerHeld_;
+    HeldKeyListener keyListenerHeld_;
     bool keysWanted_ = false;
 };

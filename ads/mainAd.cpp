@@ -172,18 +172,12 @@ void mainAd::findPanelNodes() {
 }
 
 void mainAd::listenForKeys() {
-    if (!keyListenerHeld_) {
-        keyListenerHeld_ = engine::KeyboardListener::create();
-        keyListener = keyListenerHeld_.get();
-        keyListener->onKeyReleased = [this](int keyCode) { onKeyReleased(keyCode); };
-    }
-    if (!keyListener->isRegistered())
-        dispatcher().addEventListenerWithFixedPriority(keyListener, kKeyPriority);
+    keyListener =
+        keyListenerHeld_.listen([this](int keyCode) { onKeyReleased(keyCode); }, kKeyPriority);
 }
 
 void mainAd::stopListeningForKeys() {
-    if (keyListener && keyListener->isRegistered())
-        dispatcher().removeEventListener(keyListener);
+    keyListenerHeld_.stop();
 }
 
 void mainAd::onEnter() {

@@ -13,6 +13,7 @@
 #include <string>
 
 #include "ads/ExitDialogParts.h"
+#include "ads/HeldKeyListener.h"
 #include "ads/loadAd.h"
 #include "app/ScreenFactory.h"
 #include "engine/base/Ref.h"
@@ -150,7 +151,7 @@ private:
 
     engine::WeakRef<engine::Menu> hostMenuRef_;
     engine::WeakRef<engine::Node> hostLayerRef_;
-    engine::RefPtr<engine::KeyboardListener> keyListenerHeld_;
+    HeldKeyListener keyListenerHeld_;
     engine::Vec2 promoCloseOffset_;  // from the promotion's top-right corner, design points
     engine::Vec2 promoCloseScale_{1, 1};
 };
