@@ -7,11 +7,18 @@
 #include <string>
 
 #include "ads/NDKHelper.h"
+#include "engine/base/ObserverList.h"
 #include "engine/core/Director.h"
 
 namespace {
 
+engine::ObserverList<const std::string&>& replyObservers() {
+    static engine::ObserverList<const std::string&> observers;
+    return observers;
+}
+
 void receive(const std::string& text) {
+    replyObservers().notify(text);
     json_error_t error;
     json_t* root = json_loads(text.c_str(), 0, &error);
     if (!root) {
@@ -34,6 +41,14 @@ void receiveJavaReply(const std::string& text) {
     } else {
         director.post([text] { receive(text); });
     }
+}
+
+std::size_t addJavaReplyObserver(std::function<void(const std::string& jsonText)> observer) {
+    return replyObservers().add(std::move(observer));
+}
+
+void removeJavaReplyObserver(std::size_t handle) {
+    replyObservers().remove(handle);
 }
 
 void Java_com_pellacorn_Tamberlune_AndroidNDKHelper_CPPNativeCallHandler(const char* jsonText) {

@@ -5,7 +5,6 @@
 #include "app/LevelRegistry.h"
 #include "app/StoredKeys.h"
 #include "engine/core/Director.h"
-#include "host/Trace.h"
 
 namespace host {
 
@@ -33,11 +32,6 @@ bool GameSession::startLevel(int n) {
 }
 
 void GameSession::deliverReply(const std::string& json) {
-    if (trace_) {
-        engine::ValueDict fields;
-        fields.set("json", json);
-        trace_->record("received", fields);
-    }
     Java_com_pellacorn_Tamberlune_AndroidNDKHelper_CPPNativeCallHandler(json.c_str());
 }
 

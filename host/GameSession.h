@@ -8,12 +8,8 @@
 
 namespace host {
 
-class Trace;
-
 class GameSession : public ScriptGame {
 public:
-    explicit GameSession(Trace* trace = nullptr) : trace_(trace) {}
-
     // The app has launched: the start scene, then the splash and the main menu.
     void launch() override;
     // The start values as at launch, then level n as the first scene, with no fade.
@@ -25,7 +21,6 @@ private:
     void configure();
 
     GameApplication app_;
-    Trace* trace_;
     bool configured_ = false;
 };
 

@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "ads/NDKHelper.h"
+#include "ads/NativeEntry.h"
 #include "ads/SendMessageWithParams.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/base/ContentError.h"
@@ -14,13 +15,14 @@
 #include "engine/io/KeyValueStore.h"
 #include "engine/platform/Device.h"
 #include "engine/platform/JavaChannel.h"
+#include "engine/render/Renderer.h"
 #include "engine/scene/Scene.h"
 
 namespace host {
 
 namespace {
 
-enum Source { kScene, kAudio, kJava, kUrl, kStore, kContent, kLog };
+enum Source { kScene, kAudio, kJava, kReply, kUrl, kStore, kContent, kLog, kCapture };
 
 const char* audioKind(engine::AudioEventKind kind) {
     using K = engine::AudioEventKind;
@@ -149,6 +151,14 @@ void Trace::attach() {
         kContent, engine::addContentErrorObserver([this, dict](const engine::ContentError& e) {
             record("content-error", dict({{"what", e.kind}, {"detail", e.detail}}));
         }));
+    subscriptions_.emplace_back(
+        kCapture, engine::addCaptureObserver([this, dict](bool succeeded, const std::string& path) {
+            record("capture", dict({{"path", path}, {"succeeded", succeeded}}));
+        }));
+    subscriptions_.emplace_back(
+        kReply, addJavaReplyObserver([this, dict](const std::string& json) {
+            record("received", dict({{"name", MessageName(json)}, {"json", json}}));
+        }));
     subscriptions_.emplace_back(kLog, engine::addLogObserver([this, dict](std::string_view line) {
                                     record("log", dict({{"line", std::string(line)}}));
                                 }));
@@ -174,6 +184,12 @@ void Trace::detach() {
                 break;
             case kContent:
                 engine::removeContentErrorObserver(handle);
+                break;
+            case kCapture:
+                engine::removeCaptureObserver(handle);
+                break;
+            case kReply:
+                removeJavaReplyObserver(handle);
                 break;
             case kLog:
                 engine::removeLogObserver(handle);

@@ -51,8 +51,7 @@ std::size_t printSceneChanges(const char* prefix) {
     });
 }
 
-int runScript(const host::Options& options, host::HostEnvironment& env, host::Trace* trace,
-              const std::string& scriptPath, bool demo) {
+int runScript(host::HostEnvironment& env, const std::string& scriptPath, bool demo) {
     std::string text;
     if (!readFile(scriptPath, text)) {
         std::fprintf(stderr, "tamberlune: cannot read the play script '%s'\n", scriptPath.c_str());
@@ -64,8 +63,7 @@ int runScript(const host::Options& options, host::HostEnvironment& env, host::Tr
             std::fprintf(stderr, "%s: %s\n", scriptPath.c_str(), error.c_str());
         return 2;
     }
-    (void)options;
-    host::GameSession game(trace);
+    host::GameSession game;
     host::ScriptRunner runner(game, env.renderer.get());
     std::string folder;
     if (demo) {
@@ -88,16 +86,16 @@ int runScript(const host::Options& options, host::HostEnvironment& env, host::Tr
     return 0;
 }
 
-int runHeadlessLaunch(host::Trace* trace) {
+int runHeadlessLaunch() {
     printSceneChanges("");
-    host::GameSession game(trace);
+    host::GameSession game;
     game.launch();
     host::advanceHeadless(kHeadlessLaunchSeconds);
     std::printf("%6.2f s  headless run ended\n", engine::Director::instance().totalTime());
     return 0;
 }
 
-int runWindow(const host::Options& options, host::HostEnvironment& env, host::Trace* trace) {
+int runWindow(const host::Options& options, host::HostEnvironment& env) {
     host::DesktopJavaSettings java;
     java.bannerHeight = options.bannerHeight;
     java.writableFolder = engine::FileUtils::instance().writablePath();
@@ -119,7 +117,7 @@ int runWindow(const host::Options& options, host::HostEnvironment& env, host::Tr
     // Web pages go to the desktop's opener; store links are only logged and traced.
     engine::Device::instance().setURLOpener(
         [](const std::string& url) { host::openOnDesktop(url); });
-    host::GameSession game(trace);
+    host::GameSession game;
     game.launch();
     return host::runWindowLoop(*env.window, *env.renderer);
 }
@@ -162,11 +160,10 @@ int main(int argc, char** argv) {
         }
         trace.attach();
     }
-    host::Trace* tracePtr = trace.isOpen() ? &trace : nullptr;
 
     int status = 0;
     if (!options.script.empty()) {
-        status = runScript(options, env, tracePtr, options.script, false);
+        status = runScript(env, options.script, false);
     } else if (options.demo) {
         std::string demoScript = engine::FileUtils::instance().fullPathForFilename("demo.play");
         if (demoScript.empty()) {
@@ -174,12 +171,12 @@ int main(int argc, char** argv) {
                          env.assetRoot.c_str());
             status = 1;
         } else {
-            status = runScript(options, env, tracePtr, demoScript, true);
+            status = runScript(env, demoScript, true);
         }
     } else if (headless) {
-        status = runHeadlessLaunch(tracePtr);
+        status = runHeadlessLaunch();
     } else {
-        status = runWindow(options, env, tracePtr);
+        status = runWindow(options, env);
     }
     trace.detach();
     host::tearDownHost(env);

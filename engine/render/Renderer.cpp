@@ -1,6 +1,8 @@
 // Drawing a frame: visiting the scene into the draw list and handing it to SDL.
 #include "engine/render/Renderer.h"
 
+#include "engine/base/ObserverList.h"
+
 #include <SDL.h>
 
 #include <cstddef>
@@ -166,20 +168,38 @@ void Renderer::waitForCaptures() {
     capture_->waitForWrites();
 }
 
+namespace {
+ObserverList<bool, const std::string&>& captureObservers() {
+    static ObserverList<bool, const std::string&> observers;
+    return observers;
+}
+}  // namespace
+
+std::size_t addCaptureObserver(std::function<void(bool succeeded, const std::string& path)> fn) {
+    return captureObservers().add(std::move(fn));
+}
+
+void removeCaptureObserver(std::size_t handle) {
+    captureObservers().remove(handle);
+}
+
 void captureScreen(const std::string& name, CaptureCallback done) {
     std::string path = name;
     if (path.empty() || path.front() != '/')
         path = FileUtils::instance().writablePath() + name;
+    // The observers hear of the result just before the game does.
+    CaptureCallback reported = [done = std::move(done)](bool succeeded, const std::string& p) {
+        captureObservers().notify(succeeded, p);
+        if (done)
+            done(succeeded, p);
+    };
     Director& director = Director::instance();
     if (auto* renderer = dynamic_cast<Renderer*>(director.frameDrawer())) {
-        renderer->captureScreen(path, std::move(done));
+        renderer->captureScreen(path, std::move(reported));
         return;
     }
     logLine("capture: no renderer; " + path + " not written");
-    director.post([done = std::move(done), path] {
-        if (done)
-            done(false, path);
-    });
+    director.post([reported = std::move(reported), path] { reported(false, path); });
 }
 
 }  // namespace engine

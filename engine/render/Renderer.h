@@ -107,4 +107,9 @@ private:
 // the next frame.
 void captureScreen(const std::string& name, CaptureCallback done);
 
+// Observers of every capture the game asks for through captureScreen (the trace records them);
+// called on the main thread with the result, just before the game's own callback.
+std::size_t addCaptureObserver(std::function<void(bool succeeded, const std::string& path)> fn);
+void removeCaptureObserver(std::size_t handle);
+
 }  // namespace engine
