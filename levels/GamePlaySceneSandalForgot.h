@@ -11,7 +11,7 @@
 #include <functional>
 #include <string>
 
-#include "levels/GamePlaySceneSandalForgotNumbered.h"
+#include "toolkit/IndexedGroups.h"
 #include "toolkit/LevelFrame.h"
 
 class GamePlaySceneSandalForgot : public LevelScene {

@@ -1,12 +1,9 @@
 // The sounds and places of level 10 that more than one of its source files names, and the
-// bounds-checked reads of its per-index flags and nodes.
+// bounds-checked group reads and writes its steps use.
 #pragma once
 
-#include <array>
-#include <cstddef>
-#include <string>
-
 #include "engine/base/Geometry.h"
+#include "toolkit/IndexedGroups.h"
 
 namespace level10 {
 
@@ -20,24 +17,11 @@ inline constexpr const char* kUselessNut = "ship-cleaning/speaking/through-usele
 inline constexpr engine::Vec2 kHintAway{1100, 1100};
 inline constexpr engine::Vec2 kTowelHome{53.46f, 449.98f};
 
-// The index runs on from one phase to the next (6 after the wheel's parts), so a step is tested
-// with whatever it holds: an index past the step's group arms nothing and names no node.
-template <class T, std::size_t N>
-T* nodeAt(const std::array<T*, N>& nodes, int i) {
-    return i >= 0 && i < static_cast<int>(N) ? nodes[i] : nullptr;
-}
-template <std::size_t N>
-bool armedAt(const std::array<bool, N>& flags, int i) {
-    return i >= 0 && i < static_cast<int>(N) && flags[i];
-}
-template <std::size_t N>
-void arm(std::array<bool, N>& flags, int i) {
-    if (i >= 0 && i < static_cast<int>(N))
-        flags[i] = true;
-}
-
-inline std::string numbered(const char* name, int n) {
-    return name + std::to_string(n);
-}
+// The index runs on from one phase to the next (6 after the wheel's parts), so the groups are
+// read and armed through the bounds-checked helpers.
+using indexedGroups::arm;
+using indexedGroups::armedAt;
+using indexedGroups::nodeAt;
+using indexedGroups::numbered;
 
 }  // namespace level10
