@@ -10,6 +10,7 @@
 #include "engine/scene/ParticleSystem.h"
 #include "engine/studio/Timeline.h"
 #include "levels/GamePlaySceneSandalForgot.h"
+#include "levels/GamePlaySceneSandalForgotTweaks.h"
 #include "toolkit/LevelNodes.h"
 
 using levelNodes::boxesIntersect;
@@ -18,6 +19,8 @@ using levelNodes::playClip;
 using levelNodes::runSequence;
 using levelNodes::setShown;
 using levelNodes::wait;
+using levelTweaks::nudgeOpacity;
+using levelTweaks::pauseAt;
 
 namespace {
 
@@ -42,17 +45,6 @@ constexpr PencilPlan kPencils[] = {
 
 const PencilPlan& planOf(int pencil) {
     return kPencils[std::clamp(pencil, 1, 3) - 1];
-}
-
-void pauseAt(engine::Timeline* timeline, int frame) {
-    if (timeline)
-        timeline->gotoFrameAndPause(frame);
-}
-
-// Changes a node's opacity by `delta`, kept within 0..255.
-void nudgeOpacity(engine::Node* node, int delta) {
-    if (node)
-        node->setOpacity(static_cast<std::uint8_t>(std::clamp(node->opacity() + delta, 0, 255)));
 }
 
 void setOpacityOf(engine::Node* node, int opacity) {

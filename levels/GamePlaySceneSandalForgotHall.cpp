@@ -6,6 +6,7 @@
 #include "engine/scene/Sprite.h"
 #include "engine/studio/Timeline.h"
 #include "levels/GamePlaySceneSandalForgot.h"
+#include "levels/GamePlaySceneSandalForgotTweaks.h"
 #include "toolkit/LevelNodes.h"
 
 using levelNodes::boxesIntersect;
@@ -14,17 +15,13 @@ using levelNodes::playClip;
 using levelNodes::runSequence;
 using levelNodes::setShown;
 using levelNodes::wait;
+using levelTweaks::pauseAt;
 
 namespace {
 
 constexpr engine::Vec2 kTowelHome{306.92f, 89.45f};
 // A puddle is dry once its opacity has fallen below this.
 constexpr int kPuddleDry = 21;
-
-void pauseAt(engine::Timeline* timeline, int frame) {
-    if (timeline)
-        timeline->gotoFrameAndPause(frame);
-}
 
 }  // namespace
 

@@ -10,6 +10,7 @@
 #include "engine/scene/ParticleSystem.h"
 #include "engine/scene/Sprite.h"
 #include "engine/studio/Timeline.h"
+#include "levels/GamePlaySceneSandalForgotTweaks.h"
 #include "levels/GamePlaySceneShoeMaking.h"
 #include "toolkit/LevelNodes.h"
 
@@ -19,6 +20,8 @@ using levelNodes::playClip;
 using levelNodes::runSequence;
 using levelNodes::setShown;
 using levelNodes::wait;
+using levelTweaks::nudgeOpacity;
+using levelTweaks::pauseAt;
 
 namespace {
 
@@ -26,16 +29,6 @@ constexpr const char* kClick = "sounds/selection.mp3";
 constexpr engine::Vec2 kPolishHome{52, 366};
 // The shoe is polished once its opacity has reached this.
 constexpr int kPolished = 240;
-
-void pauseAt(engine::Timeline* timeline, int frame) {
-    if (timeline)
-        timeline->gotoFrameAndPause(frame);
-}
-
-void nudgeOpacity(engine::Node* node, int delta) {
-    if (node)
-        node->setOpacity(static_cast<std::uint8_t>(std::clamp(node->opacity() + delta, 0, 255)));
-}
 
 void showPicture(engine::Sprite* sprite, const std::string& picture) {
     if (!sprite)

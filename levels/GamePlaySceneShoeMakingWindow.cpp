@@ -5,6 +5,7 @@
 #include "engine/scene/ParticleSystem.h"
 #include "engine/scene/Sprite.h"
 #include "engine/studio/Timeline.h"
+#include "levels/GamePlaySceneSandalForgotTweaks.h"
 #include "levels/GamePlaySceneShoeMaking.h"
 #include "toolkit/LevelNodes.h"
 
@@ -14,17 +15,13 @@ using levelNodes::playClip;
 using levelNodes::runSequence;
 using levelNodes::setShown;
 using levelNodes::wait;
+using levelTweaks::pauseAt;
 
 namespace {
 
 constexpr engine::Vec2 kGlassHint{508, 396};
 constexpr const char* kClick = "sounds/selection.mp3";
 constexpr const char* kCutterSound = "shoes-making/cutter.mp3";
-
-void pauseAt(engine::Timeline* timeline, int frame) {
-    if (timeline)
-        timeline->gotoFrameAndPause(frame);
-}
 
 }  // namespace
 
