@@ -129,6 +129,11 @@ private:
     static void sendToolHome(engine::Node* tool, engine::Vec2 home, float seconds,
                              std::function<void()> then);
 
+    // Opens the strip item `item`: holds the scene on `frame`, plays `coming` on `comingOn`,
+    // and a second later loops `blinks` on `blinksOn` and sets `ready`.
+    void openItem(int item, int frame, engine::Timeline* comingOn, const char* coming,
+                  engine::Timeline* blinksOn, const char* blinks, bool& ready);
+
     // Phase 1, wake-up.
     void pourWater();
     void tapItem1();

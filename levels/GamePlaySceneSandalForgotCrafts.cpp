@@ -102,14 +102,7 @@ void GamePlaySceneSandalForgot::releaseItem3() {
 }
 
 void GamePlaySceneSandalForgot::tapItem4() {
-    playEffect("selection.mp3");
-    pauseAt(sceneTimeline, 780);
-    playClip(cakeTimeline, "MatchBoxComing", false);
-    itemReady[4] = false;
-    runSequence(this, {wait(1.0f), call([this] {
-                           playClip(cakeTimeline, "CakeItemAni2", true);
-                           matchReady = true;
-                       })});
+    openItem(4, 780, cakeTimeline, "MatchBoxComing", cakeTimeline, "CakeItemAni2", matchReady);
 }
 
 void GamePlaySceneSandalForgot::lightMatch() {

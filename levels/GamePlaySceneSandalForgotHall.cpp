@@ -56,15 +56,21 @@ void GamePlaySceneSandalForgot::pourWater() {
                       });
 }
 
-void GamePlaySceneSandalForgot::tapItem1() {
+void GamePlaySceneSandalForgot::openItem(int item, int frame, engine::Timeline* comingOn,
+                                         const char* coming, engine::Timeline* blinksOn,
+                                         const char* blinks, bool& ready) {
     playEffect("selection.mp3");
-    pauseAt(sceneTimeline, 250);
-    playClip(sceneTimeline, "WaterItem2Coming", false);
-    itemReady[1] = false;
-    runSequence(this, {wait(1.0f), call([this] {
-                           playClip(sceneTimeline, "WaterItemAni2", true);
-                           towelReady = true;
+    pauseAt(sceneTimeline, frame);
+    playClip(comingOn, coming, false);
+    itemReady[item] = false;
+    runSequence(this, {wait(1.0f), call([blinksOn, blinks, &ready] {
+                           playClip(blinksOn, blinks, true);
+                           ready = true;
                        })});
+}
+
+void GamePlaySceneSandalForgot::tapItem1() {
+    openItem(1, 250, sceneTimeline, "WaterItem2Coming", sceneTimeline, "WaterItemAni2", towelReady);
 }
 
 // --- Phase 2: the floor ----------------------------------------------------------------------
