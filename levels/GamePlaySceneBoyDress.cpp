@@ -10,6 +10,7 @@
 #include "engine/studio/NodeSearch.h"
 #include "engine/studio/Timeline.h"
 #include "levels/GamePlaySceneBoyDressAssets.h"
+#include "levels/SidePanelLevel.h"
 #include "toolkit/LevelNodes.h"
 
 REGISTER_LEVEL(2, GamePlaySceneBoyDress)
@@ -23,30 +24,20 @@ using levelNodes::wait;
 namespace assets = level2;
 
 LevelFrameConfig GamePlaySceneBoyDress::frameValues() {
-    LevelFrameConfig values;
+    LevelFrameConfig values = sidePanelLevel::frameValues();
     values.levelNumber = 2;
     values.nextLevel = 3;
     values.sceneFile = assets::kSceneFile;
-    values.sparkleFile = "tinyExp.plist";
     values.clickSound = assets::kClick;
-    values.nextPlaysClick = true;
     values.homePosition = {890, 540};
     values.nextPosition = {890, 480};
     // The photo button sits one row below the sound button at (890, 420): drawn over it at the
     // same place, it would take every tap meant for the sound.
     values.capturePosition = {890, 360};
     values.soundButtonPosition = {890, 420};
-    values.buttonZ = 2;
-    values.placeButtonsAtSetUp = true;
-    values.sceneRootZ = 1;
-    values.popupNode = "popup1";
     values.popupFile = assets::kPopupFile;
     values.pupilPath = "boy/mainBone/headBone/lenzBone/lenz";
     values.eyeRange = 5;
-    values.physics = LevelPhysics::OwnEdgeBox;
-    values.voiceLoop = LevelVoiceLoop::Expressions;
-    values.capture = LevelPhotoCapture::Full;
-    values.buttonsGated = true;
     values.captureShownAfterPhoto = true;
     return values;
 }
@@ -67,12 +58,9 @@ bool GamePlaySceneBoyDress::init() {
 }
 
 void GamePlaySceneBoyDress::buildFruitPicker() {
-    ItemPickerConfig config;
+    ItemPickerConfig config = sidePanelLevel::pickerConfig(
+        {{65, 424}, {68, 342}, {64, 278}, {65, 216}, {65, 141}, {64, 48.23f}});
     config.folders = {itemFolder + "Small/"};
-    config.itemCount = 6;
-    config.firstNumber = 0;
-    config.slots = {{65, 424}, {68, 342}, {64, 278}, {65, 216}, {65, 141}, {64, 48.23f}};
-    config.hitTest = ItemPickerConfig::HitTest::ChildRect;
     fruitPicker.build(config);
 }
 
@@ -130,12 +118,7 @@ void GamePlaySceneBoyDress::findStageNodes() {
 }
 
 void GamePlaySceneBoyDress::buildFruitGrid() {
-    if (!itemGrid)
-        return;
-    itemGrid->setVisible(false);
-    itemGrid->setLocalZOrder(2);
-    fruitPicker.setFrame(itemGrid, nullptr, nullptr);
-    fruitPicker.attach(itemGrid, 3);
+    sidePanelLevel::attachToPanel(fruitPicker, itemGrid);
 }
 
 void GamePlaySceneBoyDress::startBoyLoops() {

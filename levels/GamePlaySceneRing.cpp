@@ -10,6 +10,7 @@
 #include "engine/studio/NodeSearch.h"
 #include "engine/studio/Timeline.h"
 #include "levels/GamePlaySceneRingAssets.h"
+#include "levels/SidePanelLevel.h"
 #include "toolkit/LevelNodes.h"
 
 REGISTER_LEVEL(3, GamePlaySceneRing)
@@ -31,27 +32,17 @@ constexpr float kToolReturn = 0.5f;
 }  // namespace
 
 LevelFrameConfig GamePlaySceneRing::frameValues() {
-    LevelFrameConfig values;
+    LevelFrameConfig values = sidePanelLevel::frameValues();
     values.levelNumber = 3;
     values.nextLevel = 4;
     values.sceneFile = assets::kSceneFile;
-    values.sparkleFile = "tinyExp.plist";
     values.clickSound = assets::kClick;
-    values.nextPlaysClick = true;
     values.homePosition = {220, 540};
     values.nextPosition = {220, 480};
     // Off the design area: the photo cannot be taken in this level.
     values.capturePosition = {1100, 1100};
     values.soundButtonPosition = {220, 420};
-    values.buttonZ = 2;
-    values.placeButtonsAtSetUp = true;
-    values.sceneRootZ = 1;
-    values.popupNode = "popup1";
     values.popupFile = assets::kPopupFile;
-    values.physics = LevelPhysics::OwnEdgeBox;
-    values.voiceLoop = LevelVoiceLoop::Expressions;
-    values.capture = LevelPhotoCapture::Full;
-    values.buttonsGated = true;
     values.captureShownAfterPhoto = false;
     return values;
 }
@@ -71,14 +62,10 @@ bool GamePlaySceneRing::init() {
 }
 
 void GamePlaySceneRing::buildDecorationPicker() {
-    ItemPickerConfig config;
+    ItemPickerConfig config = sidePanelLevel::pickerConfig(
+        {{60, 435.75f}, {60, 373.21f}, {63.9f, 302.95f}, {62, 222}, {60, 157}, {62, 61.04f}});
     for (const std::string& folder : itemFolders)
         config.folders.push_back(folder + "Small/");
-    config.itemCount = 6;
-    config.firstNumber = 0;
-    config.slots = {{60, 435.75f}, {60, 373.21f}, {63.9f, 302.95f},
-                    {62, 222},     {60, 157},     {62, 61.04f}};
-    config.hitTest = ItemPickerConfig::HitTest::ChildRect;
     decorationPicker.build(config);
 }
 
@@ -118,12 +105,7 @@ void GamePlaySceneRing::findStageNodes() {
 }
 
 void GamePlaySceneRing::buildDecorationPanel() {
-    if (!gridNode)
-        return;
-    gridNode->setVisible(false);
-    gridNode->setLocalZOrder(2);
-    decorationPicker.setFrame(gridNode, nullptr, nullptr);
-    decorationPicker.attach(gridNode, 3);
+    sidePanelLevel::attachToPanel(decorationPicker, gridNode);
 }
 
 // --- Opening ---------------------------------------------------------------------------------

@@ -1,0 +1,43 @@
+// The frame values and the left-edge picture panel shared by levels 2 and 3.
+#include "levels/SidePanelLevel.h"
+
+#include <utility>
+
+#include "engine/scene/Node.h"
+
+namespace sidePanelLevel {
+
+LevelFrameConfig frameValues() {
+    LevelFrameConfig values;
+    values.sparkleFile = "tinyExp.plist";
+    values.nextPlaysClick = true;
+    values.buttonZ = 2;
+    values.placeButtonsAtSetUp = true;
+    values.sceneRootZ = 1;
+    values.popupNode = "popup1";
+    values.physics = LevelPhysics::OwnEdgeBox;
+    values.voiceLoop = LevelVoiceLoop::Expressions;
+    values.capture = LevelPhotoCapture::Full;
+    values.buttonsGated = true;
+    return values;
+}
+
+ItemPickerConfig pickerConfig(std::vector<engine::Vec2> slots) {
+    ItemPickerConfig config;
+    config.itemCount = 6;
+    config.firstNumber = 0;
+    config.slots = std::move(slots);
+    config.hitTest = ItemPickerConfig::HitTest::ChildRect;
+    return config;
+}
+
+void attachToPanel(ItemPicker& picker, engine::Node* panel) {
+    if (!panel)
+        return;
+    panel->setVisible(false);
+    panel->setLocalZOrder(2);
+    picker.setFrame(panel, nullptr, nullptr);
+    picker.attach(panel, 3);
+}
+
+}  // namespace sidePanelLevel
