@@ -14,6 +14,7 @@
 #include "engine/studio/NodeSearch.h"
 #include "engine/studio/SceneFile.h"
 #include "engine/studio/Timeline.h"
+#include "levels/DressingRoomLevel.h"
 #include "levels/GamePlaySceneDressUpItems.h"
 #include "toolkit/LevelNodes.h"
 
@@ -27,7 +28,7 @@ using levelNodes::wait;
 
 namespace {
 
-constexpr const char* kClick = "sounds/selection.mp3";
+using dressingRoomLevel::kClick;
 constexpr float kMoveTime = 0.5f;
 // Where a chosen character stands and where the other one goes, below the stage.
 constexpr engine::Vec2 kBoyOnStage{489, 431};
@@ -41,7 +42,7 @@ constexpr float kBoyPanelDelay = 1.5f;
 constexpr float kGirlPanelDelay = 0.5f;
 
 LevelFrameConfig frameValues() {
-    LevelFrameConfig values;
+    LevelFrameConfig values = dressingRoomLevel::frameValues();
     values.levelNumber = 7;
     values.nextLevel = 8;
     values.sceneFile = "dressUp.csb";
@@ -49,28 +50,12 @@ LevelFrameConfig frameValues() {
     values.nextPosition = {180, 550};
     values.capturePosition = {250, 550};
     values.soundButtonPosition = {40, 550};
-    values.showCaptureWhenEntering = true;
-    values.explosionFile = "explosion.plist";
-    values.sparkleFile = "particles/tinyExp.plist";
-    values.clickSound = kClick;
-    values.nextPlaysClick = true;
     values.homeStopsEffects = false;
-    values.sparkleAfterLevelSteps = true;
-    values.sceneRootZ = 1;
-    values.pupilPath = "girl/mainBone/headBone/lenzBone/lenz";
-    values.eyeRange = 3;
-    values.physics = LevelPhysics::SceneWorld;
-    values.voiceLoop = LevelVoiceLoop::DressUpVoices;
-    values.capture = LevelPhotoCapture::Short;
     return values;
 }
 
-// The expression voices of the intro cycle, each with the wait after it.
-struct TimedVoice {
-    int number;
-    float waitAfter;
-};
-constexpr TimedVoice kExpressionCycle[] = {
+// The expression voices of the intro cycle, each with the pause after it.
+constexpr dressingRoomLevel::ExpressionVoice kExpressionCycle[] = {
     {1, 4}, {2, 3}, {3, 3},  {3, 4},  {4, 3},  {5, 3},  {6, 4},  {7, 3},
     {8, 3}, {9, 4}, {10, 3}, {11, 3}, {12, 4}, {13, 3}, {14, 3}, {15, 3},
 };
@@ -195,13 +180,8 @@ void GamePlaySceneDressUp::startBoyIntro() {
 }
 
 void GamePlaySceneDressUp::startExpressionCycle() {
-    std::vector<engine::FiniteTimeAction*> steps;
-    for (const TimedVoice& voice : kExpressionCycle) {
-        std::string file = "sounds/expressions/" + std::to_string(voice.number) + ".mp3";
-        steps.push_back(call([this, file] { playEffect(file); }));
-        steps.push_back(wait(voice.waitAfter));
-    }
-    runAction(engine::RepeatForever::create(engine::Sequence::create(steps)));
+    dressingRoomLevel::startExpressionCycle(*this, kExpressionCycle,
+                                            dressingRoomLevel::PauseComes::AfterVoice);
 }
 
 // --- Touch -----------------------------------------------------------------------------------

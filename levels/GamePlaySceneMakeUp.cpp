@@ -13,6 +13,7 @@
 #include "engine/studio/NodeSearch.h"
 #include "engine/studio/SceneFile.h"
 #include "engine/studio/Timeline.h"
+#include "levels/DressingRoomLevel.h"
 #include "toolkit/LevelNodes.h"
 
 REGISTER_LEVEL(6, GamePlaySceneMakeUp)
@@ -25,7 +26,7 @@ using levelNodes::wait;
 
 namespace {
 
-constexpr const char* kClick = "sounds/selection.mp3";
+using dressingRoomLevel::kClick;
 constexpr const char* kCategoryClick = "selection.mp3";
 constexpr const char* kItemClick = "sounds/selection1.mp3";
 constexpr float kFlightTime = 0.5f;
@@ -75,17 +76,13 @@ constexpr MakeUpItem kMakeUpItems[] = {
      false},
 };
 
-// The expression voices of the intro cycle, each after its wait.
-struct TimedVoice {
-    float waitBefore;
-    int number;
-};
-constexpr TimedVoice kExpressionCycle[] = {
-    {5, 1}, {3, 2}, {3, 3}, {3, 8}, {4, 4}, {3, 5}, {3, 6}, {4, 7}, {3, 8},
+// The expression voices of the intro cycle, each after its pause.
+constexpr dressingRoomLevel::ExpressionVoice kExpressionCycle[] = {
+    {1, 5}, {2, 3}, {3, 3}, {8, 3}, {4, 4}, {5, 3}, {6, 3}, {7, 4}, {8, 3},
 };
 
 LevelFrameConfig frameValues() {
-    LevelFrameConfig values;
+    LevelFrameConfig values = dressingRoomLevel::frameValues();
     values.levelNumber = 6;
     values.nextLevel = 7;
     values.sceneFile = "makeUp.csb";
@@ -93,21 +90,9 @@ LevelFrameConfig frameValues() {
     values.nextPosition = {40, 480};
     values.capturePosition = {250, 580};
     values.soundButtonPosition = {40, 420};
-    values.showCaptureWhenEntering = true;
-    values.explosionFile = "explosion.plist";
-    values.sparkleFile = "particles/tinyExp.plist";
-    values.clickSound = kClick;
-    values.nextPlaysClick = true;
     values.nextAlsoStopsEffects = true;
-    values.sparkleAfterLevelSteps = true;
-    values.sceneRootZ = 1;
     values.popupNode = "popup1";
     values.popupFile = "popups2/makeupPopup.csb";
-    values.pupilPath = "girl/mainBone/headBone/lenzBone/lenz";
-    values.eyeRange = 3;
-    values.physics = LevelPhysics::SceneWorld;
-    values.voiceLoop = LevelVoiceLoop::DressUpVoices;
-    values.capture = LevelPhotoCapture::Short;
     return values;
 }
 
@@ -220,13 +205,8 @@ void GamePlaySceneMakeUp::startIntro() {
 }
 
 void GamePlaySceneMakeUp::startExpressionCycle() {
-    std::vector<engine::FiniteTimeAction*> steps;
-    for (const TimedVoice& voice : kExpressionCycle) {
-        std::string file = "sounds/expressions/" + std::to_string(voice.number) + ".mp3";
-        steps.push_back(wait(voice.waitBefore));
-        steps.push_back(call([this, file] { playEffect(file); }));
-    }
-    runAction(engine::RepeatForever::create(engine::Sequence::create(steps)));
+    dressingRoomLevel::startExpressionCycle(*this, kExpressionCycle,
+                                            dressingRoomLevel::PauseComes::BeforeVoice);
 }
 
 // --- Touch -----------------------------------------------------------------------------------

@@ -1,0 +1,30 @@
+// What the make-up and the dress-up rooms (levels 6 and 7) share: the frame set-up and the
+// endless cycle of expression voices that runs under the play.
+#pragma once
+
+#include <span>
+
+#include "toolkit/LevelFrame.h"
+
+namespace dressingRoomLevel {
+
+// The click both rooms play on their buttons.
+inline constexpr const char* kClick = "sounds/selection.mp3";
+
+// The frame values both rooms share; each adds its number, scene file and button places.
+LevelFrameConfig frameValues();
+
+// One voice of the expression cycle ("sounds/expressions/<number>.mp3") and its pause, in seconds.
+struct ExpressionVoice {
+    int number;
+    float pause;
+};
+
+// Whether each voice's pause comes before or after it.
+enum class PauseComes { BeforeVoice, AfterVoice };
+
+// Runs the voices in order on the scene, over and over until the scene stops its actions.
+void startExpressionCycle(LevelScene& scene, std::span<const ExpressionVoice> voices,
+                          PauseComes pauseComes);
+
+}  // namespace dressingRoomLevel
