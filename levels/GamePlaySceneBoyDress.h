@@ -114,8 +114,6 @@ private:
     static bool hitsPart(engine::Node* tool, engine::Node* part, engine::Vec2 p);
     // Whether `p` hits a direct child of the stage by its own box.
     static bool hitsStage(engine::Node* node, engine::Vec2 p);
-    // The position of `node` in the layer's own space.
-    engine::Vec2 layerPointOf(engine::Node* node) const;
 
     // Spray, comb and shave (GamePlaySceneBoyDressGrooming.cpp), in the order they come.
     void testGrooming(engine::Vec2 p);

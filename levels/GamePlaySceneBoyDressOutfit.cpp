@@ -11,6 +11,7 @@
 #include "engine/studio/Timeline.h"
 #include "levels/GamePlaySceneBoyDress.h"
 #include "levels/GamePlaySceneBoyDressAssets.h"
+#include "levels/ItemFlight.h"
 #include "toolkit/LevelNodes.h"
 
 using levelNodes::call;
@@ -84,36 +85,13 @@ void GamePlaySceneBoyDress::gridFunOut() {
 
 void GamePlaySceneBoyDress::updateTexture(int, const std::string& picture, engine::Node* fromCell,
                                           engine::Sprite* toSkin) {
-    if (!fromCell || !toSkin)
-        return;
-    // Both ends are taken into the layer's own space, where the flying picture lives: the
-    // layer may be squeezed for the banner, and then world and layer points differ.
-    engine::Vec2 from = layerPointOf(fromCell);
-    engine::Vec2 to = layerPointOf(toSkin);
-    engine::Sprite* flyer = engine::Sprite::create(picture);
-    flyer->setPosition(from);
-    flyer->setScale(0.52f);
-    addChild(flyer, 5);
-    flyer->runAction(engine::Sequence::create({
-        engine::EaseCubicInOut::create(engine::Spawn::create({
-            engine::MoveTo::create(0.7f, to),
-            engine::ScaleTo::create(2.0f, 0.0f),
-        })),
-        call([this, flyer, toSkin, picture] {
-            playSuccessCue(true);
-            playEffect(assets::kTreatment);
-            playEffect(assets::kFruitExpression);
-            toSkin->setTexture(picture);
-            runAction(call([this] { playEffect(assets::kEatSound); }));
-            flyer->removeFromParent();
-        }),
-    }));
-}
-
-engine::Vec2 GamePlaySceneBoyDress::layerPointOf(engine::Node* node) const {
-    engine::Node* parent = node->parent();
-    engine::Vec2 world = parent ? parent->convertToWorldSpace(node->position()) : node->position();
-    return convertToNodeSpace(world);
+    itemFlight::flyPicture(this, picture, fromCell, toSkin, 0.0f, [this, toSkin, picture] {
+        playSuccessCue(true);
+        playEffect(assets::kTreatment);
+        playEffect(assets::kFruitExpression);
+        toSkin->setTexture(picture);
+        runAction(call([this] { playEffect(assets::kEatSound); }));
+    });
 }
 
 // --- The coat and its stones -----------------------------------------------------------------

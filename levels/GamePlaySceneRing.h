@@ -104,6 +104,4 @@ private:
 
     // The stage point under the layer point `p` (the stage lies at the layer's origin).
     engine::Vec2 stagePoint(engine::Vec2 p) const;
-    // The position of `node` in the layer's own space.
-    engine::Vec2 layerPointOf(engine::Node* node) const;
 };

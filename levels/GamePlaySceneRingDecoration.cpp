@@ -9,6 +9,7 @@
 #include "engine/studio/Timeline.h"
 #include "levels/GamePlaySceneRing.h"
 #include "levels/GamePlaySceneRingAssets.h"
+#include "levels/ItemFlight.h"
 #include "toolkit/LevelNodes.h"
 
 using levelNodes::call;
@@ -68,34 +69,11 @@ void GamePlaySceneRing::gridFunOut() {
 
 void GamePlaySceneRing::updateTexture(int category, const std::string& picture, engine::Node* item,
                                       engine::Sprite* target) {
-    if (!item || !target)
-        return;
-    // Both ends are taken into the layer's own space, where the flying picture lives: the
-    // layer may be squeezed for the banner, and then world and layer points differ.
-    engine::Vec2 from = layerPointOf(item);
-    engine::Vec2 to = layerPointOf(target);
-    engine::Sprite* flyer = engine::Sprite::create(picture);
-    flyer->setPosition(from);
-    flyer->setScale(0.52f);
-    addChild(flyer, 5);
-    flyer->runAction(engine::Sequence::create({
-        engine::EaseCubicInOut::create(engine::Spawn::create({
-            engine::MoveTo::create(0.7f, to),
-            engine::ScaleTo::create(2.0f, 0.75f),
-        })),
-        call([this, flyer, target, picture, category] {
-            playSuccessCue(true);
-            playEffect(assets::kTreatment);
-            target->setTexture(picture);
-            target->setVisible(true);
-            playEffect("ring-making/speaking/" + std::to_string(category + 1) + ".mp3");
-            flyer->removeFromParent();
-        }),
-    }));
-}
-
-engine::Vec2 GamePlaySceneRing::layerPointOf(engine::Node* node) const {
-    engine::Node* parent = node->parent();
-    engine::Vec2 world = parent ? parent->convertToWorldSpace(node->position()) : node->position();
-    return convertToNodeSpace(world);
+    itemFlight::flyPicture(this, picture, item, target, 0.75f, [this, target, picture, category] {
+        playSuccessCue(true);
+        playEffect(assets::kTreatment);
+        target->setTexture(picture);
+        target->setVisible(true);
+        playEffect("ring-making/speaking/" + std::to_string(category + 1) + ".mp3");
+    });
 }
