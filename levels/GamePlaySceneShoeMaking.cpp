@@ -45,7 +45,7 @@ LevelFrameConfig GamePlaySceneShoeMaking::frameValues() {
     values.nextLevel = 6;
     values.sceneFile = "shoeMaking.csb";
     values.soundButtonPosition = {880, 80};
-    values.clickSound = "sounds/selection.mp3";
+    values.clickSound = kClick;
     values.nextPlaysClick = false;  // the next button leaves without a sound
     values.sceneRootZ = 0;
     values.popupNode = "popup1";

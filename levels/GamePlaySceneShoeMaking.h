@@ -77,6 +77,10 @@ protected:
     void levelTouchEnded(engine::Vec2 p) override;
 
 private:
+    // The click every tool and grid tap makes, and the cutter's looping sound.
+    static constexpr const char* kClick = "sounds/selection.mp3";
+    static constexpr const char* kCutterSound = "shoes-making/cutter.mp3";
+
     // Set-up and entering.
     void findStageNodes();
     void addHintHand();
@@ -132,4 +136,6 @@ private:
     // Flies the flyer with `picture` onto the shoe and arms the tick; scene touch is off until
     // it has landed.
     void flyChoice(const Flight& flight, const std::string& picture);
+    // Hides the tick and stops its motion once a choice is confirmed.
+    void putTickAway();
 };

@@ -25,7 +25,6 @@ using levelTweaks::pauseAt;
 
 namespace {
 
-constexpr const char* kClick = "sounds/selection.mp3";
 constexpr engine::Vec2 kPolishHome{52, 366};
 // The shoe is polished once its opacity has reached this.
 constexpr int kPolished = 240;
@@ -196,12 +195,16 @@ void GamePlaySceneShoeMaking::chooseFlower(int flower) {
               "flowers/" + std::to_string(chosenIndex) + ".png");
 }
 
-void GamePlaySceneShoeMaking::confirmFlower() {
-    playEffect(kClick);
-    flowerTickReady = false;
+void GamePlaySceneShoeMaking::putTickAway() {
     setShown(tickNode, false);
     if (tickNode)
         tickNode->stopAllActions();
+}
+
+void GamePlaySceneShoeMaking::confirmFlower() {
+    playEffect(kClick);
+    flowerTickReady = false;
+    putTickAway();
     runSequence(this, {
                           call([this] {
                               restartExplosion();
@@ -229,7 +232,7 @@ void GamePlaySceneShoeMaking::cutHeel() {
     runSequence(this, {
                           wait(1.2f),
                           call([this] {
-                              playEffect("shoes-making/cutter.mp3", true);
+                              playEffect(kCutterSound, true);
                               playClip(sceneTimeline, "cutterMove", false);
                           }),
                           wait(8.5f),
@@ -275,9 +278,7 @@ void GamePlaySceneShoeMaking::chooseHeel(int heel) {
 void GamePlaySceneShoeMaking::confirmHeel() {
     playEffect(kClick);
     heelTickReady = false;
-    setShown(tickNode, false);
-    if (tickNode)
-        tickNode->stopAllActions();
+    putTickAway();
     setShown(buttonBar, false);
     runSequence(
         this, {

@@ -20,8 +20,6 @@ using levelTweaks::pauseAt;
 namespace {
 
 constexpr engine::Vec2 kGlassHint{508, 396};
-constexpr const char* kClick = "sounds/selection.mp3";
-constexpr const char* kCutterSound = "shoes-making/cutter.mp3";
 
 }  // namespace
 
