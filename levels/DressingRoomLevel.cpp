@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/action/Composite.h"
+#include "engine/studio/NodeSearch.h"
 #include "toolkit/LevelNodes.h"
 
 namespace dressingRoomLevel {
@@ -24,6 +25,16 @@ LevelFrameConfig frameValues() {
     values.voiceLoop = LevelVoiceLoop::DressUpVoices;
     values.capture = LevelPhotoCapture::Short;
     return values;
+}
+
+std::tuple<engine::Node*, engine::Node*, engine::Node*> buildColumn(
+    ItemPicker& picker, engine::Node* sceneRoot, const ItemPickerConfig& config) {
+    engine::Node* grid = engine::findChild(sceneRoot, "itemsGrid");
+    engine::Node* up = engine::findChild(sceneRoot, "up");
+    engine::Node* down = engine::findChild(sceneRoot, "down");
+    picker.build(config);
+    picker.setFrame(grid, up, down);
+    return {grid, up, down};
 }
 
 void startExpressionCycle(LevelScene& scene, std::span<const ExpressionVoice> voices,

@@ -3,7 +3,9 @@
 #pragma once
 
 #include <span>
+#include <tuple>
 
+#include "toolkit/ItemPicker.h"
 #include "toolkit/LevelFrame.h"
 
 namespace dressingRoomLevel {
@@ -13,6 +15,13 @@ inline constexpr const char* kClick = "sounds/selection.mp3";
 
 // The frame values both rooms share; each adds its number, scene file and button places.
 LevelFrameConfig frameValues();
+
+// The paged column: finds its frame ("itemsGrid", "up", "down") under the stage root, builds the
+// picker's pictures from `config` and hands it the frame. Returns the grid and the two arrows,
+// any of which may be missing (null).
+std::tuple<engine::Node*, engine::Node*, engine::Node*> buildColumn(ItemPicker& picker,
+                                                                    engine::Node* sceneRoot,
+                                                                    const ItemPickerConfig& config);
 
 // One voice of the expression cycle ("sounds/expressions/<number>.mp3") and its pause, in seconds.
 struct ExpressionVoice {

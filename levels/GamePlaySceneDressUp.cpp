@@ -4,6 +4,7 @@
 #include "levels/GamePlaySceneDressUp.h"
 
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "app/LevelRegistry.h"
@@ -73,7 +74,6 @@ bool GamePlaySceneDressUp::init(engine::PhysicsWorld* world) {
     findDisplays();
     findFlyersAndPanels();
     findSwitches();
-    findColumn();
     buildItemPictures();
     return true;
 }
@@ -119,19 +119,13 @@ void GamePlaySceneDressUp::findSwitches() {
     }
 }
 
-void GamePlaySceneDressUp::findColumn() {
-    itemsGrid = engine::findChild(sceneRoot, "itemsGrid");
-    upArrow = engine::findChild(sceneRoot, "up");
-    downArrow = engine::findChild(sceneRoot, "down");
-}
-
 void GamePlaySceneDressUp::buildItemPictures() {
     ItemPickerConfig config;
     for (const DressItem& item : kDressItems)
         config.folders.emplace_back(item.gridFolder);
     config.slots = {{893, 460}, {893, 320}, {893, 180}};
-    itemPicker.build(config);
-    itemPicker.setFrame(itemsGrid, upArrow, downArrow);
+    std::tie(itemsGrid, upArrow, downArrow) =
+        dressingRoomLevel::buildColumn(itemPicker, sceneRoot, config);
 }
 
 // --- Entering --------------------------------------------------------------------------------

@@ -86,7 +86,6 @@ private:
     void findDisplays();
     void findFlyersAndPanels();
     void findSwitches();
-    void findColumn();
     void buildItemPictures();
     // Entering.
     void startSpeakingLoop();

@@ -4,6 +4,7 @@
 
 #include <optional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "app/LevelRegistry.h"
@@ -139,9 +140,6 @@ void GamePlaySceneMakeUp::findButtons() {
     buttonsTimeline2 = runTimelineOn(girlBtns, "makeUpBtns.csb");
     for (std::size_t k = 0; k < categoryButtons.size(); ++k)
         categoryButtons[k] = engine::findChild(girlBtns, "btn" + std::to_string(k));
-    itemsGrid = engine::findChild(sceneRoot, "itemsGrid");
-    upArrow = engine::findChild(sceneRoot, "up");
-    downArrow = engine::findChild(sceneRoot, "down");
 }
 
 void GamePlaySceneMakeUp::buildItemPictures() {
@@ -149,8 +147,8 @@ void GamePlaySceneMakeUp::buildItemPictures() {
     for (const MakeUpItem& item : kMakeUpItems)
         config.folders.emplace_back(item.smallFolder);
     config.slots = {{910, 490}, {910, 390}, {910, 290}};
-    itemPicker.build(config);
-    itemPicker.setFrame(itemsGrid, upArrow, downArrow);
+    std::tie(itemsGrid, upArrow, downArrow) =
+        dressingRoomLevel::buildColumn(itemPicker, sceneRoot, config);
 }
 
 // --- Entering --------------------------------------------------------------------------------
