@@ -9,6 +9,7 @@
 #include "engine/studio/NodeSearch.h"
 #include "engine/studio/Timeline.h"
 #include "levels/GamePlayScenePlantingAssets.h"
+#include "levels/GamePlaySceneSandalForgotTweaks.h"
 #include "toolkit/LevelNodes.h"
 
 REGISTER_LEVEL(9, GamePlayScenePlanting)
@@ -19,6 +20,7 @@ using levelNodes::playClip;
 using levelNodes::runTimelineOn;
 using levelNodes::setShown;
 using levelNodes::wait;
+using levelTweaks::pauseAt;
 
 namespace {
 
@@ -67,8 +69,7 @@ bool GamePlayScenePlanting::init(engine::PhysicsWorld* world) {
     if (!setUpLevelFrame(frameValues(), world))
         return false;
     addBlackMask();
-    if (sceneTimeline)
-        sceneTimeline->gotoFrameAndPause(0);
+    pauseAt(sceneTimeline, 0);
     findGardenNodes();
     startGardenTimelines();
     startDogIdleLoop();
@@ -264,8 +265,7 @@ bool GamePlayScenePlanting::tapSeedBag(engine::Vec2 p) {
         return false;
     setBusy(true);
     playEffect(kSelection);
-    if (sceneTimeline)
-        sceneTimeline->gotoFrameAndPause(kBagHeldFrames[index]);
+    pauseAt(sceneTimeline, kBagHeldFrames[index]);
     return true;
 }
 
@@ -357,8 +357,7 @@ void GamePlayScenePlanting::tapGerm(engine::Vec2 p) {
     if (!armedAt(germEnabled, index) || !boxContains(germ, p))
         return;
     germEnabled[index] = false;
-    if (germTimelines[index])
-        germTimelines[index]->gotoFrameAndPause(0);
+    pauseAt(germTimelines[index], 0);
     // Stopping the germ's actions takes its timeline off too.
     germ->stopAllActions();
     germTimelines[index] = nullptr;
@@ -389,8 +388,7 @@ bool GamePlayScenePlanting::tapRibbonButton(engine::Vec2 p) {
     if (!ribbonEnabled || busy || !boxContains(decorationButtons[1], p))
         return false;
     setBusy(true);
-    if (treatmentTimeline)
-        treatmentTimeline->gotoFrameAndPause(kRibbonHeldFrame);
+    pauseAt(treatmentTimeline, kRibbonHeldFrame);
     playEffect(kSelection);
     setShown(decorationItems[1], false);
     setShown(ribbon, true);
@@ -401,8 +399,7 @@ bool GamePlayScenePlanting::tapTagButton(engine::Vec2 p) {
     if (!tagEnabled || busy || !boxContains(decorationButtons[2], p))
         return false;
     setBusy(true);
-    if (treatmentTimeline)
-        treatmentTimeline->gotoFrameAndPause(kTagHeldFrame);
+    pauseAt(treatmentTimeline, kTagHeldFrame);
     playEffect(kSelection);
     setShown(decorationItems[2], false);
     setShown(tag, true);

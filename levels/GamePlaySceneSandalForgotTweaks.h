@@ -1,4 +1,4 @@
-// Small node and timeline tweaks that the steps of levels 4 and 5 share: holding the scene's
+// Small node and timeline tweaks that the steps of levels 4, 5, 8, 9 and 10 share: holding a
 // timeline on a frame, and stepping a node's opacity while it is rubbed or drawn.
 #pragma once
 

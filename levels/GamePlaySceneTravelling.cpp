@@ -11,6 +11,7 @@
 #include "engine/studio/NodeSearch.h"
 #include "engine/studio/SceneFile.h"
 #include "engine/studio/Timeline.h"
+#include "levels/GamePlaySceneSandalForgotTweaks.h"
 #include "levels/GamePlaySceneTravellingAssets.h"
 #include "toolkit/LevelNodes.h"
 
@@ -22,6 +23,7 @@ using levelNodes::playClip;
 using levelNodes::runTimelineOn;
 using levelNodes::setShown;
 using levelNodes::wait;
+using levelTweaks::pauseAt;
 
 namespace {
 
@@ -205,8 +207,7 @@ void GamePlaySceneTravelling::tapPartsButton(engine::Vec2 p) {
         return;
     partsEnabled = false;
     playEffect(kPopupComes);
-    if (sceneTimeline)
-        sceneTimeline->gotoFrameAndPause(kPartsFrame);
+    pauseAt(sceneTimeline, kPartsFrame);
     levelNodes::runSequence(steeringMaking, {
                                                 bounceIn(kSteeringIn),
                                                 call([this] {
@@ -248,8 +249,7 @@ void GamePlaySceneTravelling::tapColourButton(engine::Vec2 p) {
         return;
     colourEnabled = false;
     playEffect(kSelection);
-    if (sceneTimeline)
-        sceneTimeline->gotoFrameAndPause(kColourFrame);
+    pauseAt(sceneTimeline, kColourFrame);
     gridFun();
 }
 
@@ -286,8 +286,7 @@ void GamePlaySceneTravelling::tapDesign(engine::Vec2 p) {
 void GamePlaySceneTravelling::tapTick(engine::Vec2 p) {
     if (!tickEnabled || wheelFlying || !boxContains(tick, p))
         return;
-    if (sceneTimeline)
-        sceneTimeline->gotoFrameAndPause(kColourFrame);
+    pauseAt(sceneTimeline, kColourFrame);
     colourEnabled = false;
     playEffect(kSelection);
     tickEnabled = false;
@@ -308,8 +307,7 @@ void GamePlaySceneTravelling::tapMapButton(engine::Vec2 p) {
     if (!mapEnabled || !boxContains(stepButtons[3], p))
         return;
     mapEnabled = false;
-    if (sceneTimeline)
-        sceneTimeline->gotoFrameAndPause(kMapFrame);
+    pauseAt(sceneTimeline, kMapFrame);
     playEffect(kPopupComes);
     index = 0;
     levelNodes::runSequence(mapMaking,
@@ -340,8 +338,7 @@ void GamePlaySceneTravelling::tapRepairButton(engine::Vec2 p) {
     if (!repairEnabled || !boxContains(stepButtons[4], p))
         return;
     repairEnabled = false;
-    if (sceneTimeline)
-        sceneTimeline->gotoFrameAndPause(kRepairFrame);
+    pauseAt(sceneTimeline, kRepairFrame);
     playEffect(kPopupComes);
     levelNodes::runSequence(
         repairing,

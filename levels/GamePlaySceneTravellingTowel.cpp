@@ -6,6 +6,7 @@
 #include "engine/action/Composite.h"
 #include "engine/action/Interval.h"
 #include "engine/studio/Timeline.h"
+#include "levels/GamePlaySceneSandalForgotTweaks.h"
 #include "levels/GamePlaySceneTravelling.h"
 #include "levels/GamePlaySceneTravellingAssets.h"
 #include "toolkit/LevelNodes.h"
@@ -32,8 +33,7 @@ bool GamePlaySceneTravelling::tapTowelButton(engine::Vec2 p) {
     if (!towelEnabled || busy || !levelNodes::boxContains(stepButtons[0], p))
         return false;
     busy = true;
-    if (sceneTimeline)
-        sceneTimeline->gotoFrameAndPause(kTowelFrame);
+    levelTweaks::pauseAt(sceneTimeline, kTowelFrame);
     playEffect(kSelection);
     setShown(stepItems[0], false);
     setShown(towel, true);

@@ -11,6 +11,7 @@
 #include "engine/scene/ParticleSystem.h"
 #include "engine/studio/NodeSearch.h"
 #include "engine/studio/Timeline.h"
+#include "levels/GamePlaySceneSandalForgotTweaks.h"
 #include "levels/GamePlaySceneWeddingAssets.h"
 #include "toolkit/LevelNodes.h"
 
@@ -22,6 +23,7 @@ using levelNodes::playClip;
 using levelNodes::runTimelineOn;
 using levelNodes::setShown;
 using levelNodes::wait;
+using levelTweaks::pauseAt;
 
 namespace {
 
@@ -68,8 +70,7 @@ bool GamePlaySceneWedding::init(engine::PhysicsWorld* world) {
     if (!setUpLevelFrame(frameValues(), world))
         return false;
     addBlackMask();
-    if (sceneTimeline)
-        sceneTimeline->gotoFrameAndPause(0);
+    pauseAt(sceneTimeline, 0);
     findHallNodes();
     startHallTimelines();
     // Both pupils rest where the scene file puts them.
@@ -136,8 +137,7 @@ void GamePlaySceneWedding::startHallTimelines() {
     for (std::size_t i = 0; i < popupTimelines.size(); ++i) {
         engine::Node* popup = engine::findChild(sceneRoot, "popup" + std::to_string(i + 1));
         popupTimelines[i] = runTimelineOn(popup, popupFiles[i]);
-        if (popupTimelines[i])
-            popupTimelines[i]->gotoFrameAndPause(0);
+        pauseAt(popupTimelines[i], 0);
     }
 }
 
@@ -213,8 +213,7 @@ bool GamePlaySceneWedding::tapVaseButton(engine::Vec2 p) {
         return false;
     playEffect(kSelection);
     busy = true;
-    if (sceneTimeline)
-        sceneTimeline->gotoFrameAndPause(kVaseHeldFrame);
+    pauseAt(sceneTimeline, kVaseHeldFrame);
     setShown(vase, true);
     for (engine::Node* place : vasePlaces)
         if (place)
@@ -265,8 +264,7 @@ bool GamePlaySceneWedding::tapBalloonsButton(engine::Vec2 p) {
         return false;
     playEffect(kSelection);
     busy = true;
-    if (sceneTimeline)
-        sceneTimeline->gotoFrameAndPause(kBalloonsHeldFrame);
+    pauseAt(sceneTimeline, kBalloonsHeldFrame);
     setShown(balloons, true);
     setShown(pointer, true);
     return true;
@@ -310,8 +308,7 @@ void GamePlaySceneWedding::tapPetalsButton(engine::Vec2 p) {
     if (!petalsEnabled || !boxContains(decorationButtons[2], p))
         return;
     petalsEnabled = false;
-    if (sceneTimeline)
-        sceneTimeline->gotoFrameAndPause(kPetalsFrame);
+    pauseAt(sceneTimeline, kPetalsFrame);
     levelNodes::restartParticles(roseFalling);
     playEffect(kCompletion);
     startCeremony();
@@ -325,8 +322,7 @@ bool GamePlaySceneWedding::tapCrackerArea(engine::Vec2 p) {
     index = 0;
     playEffect(kSelection);
     busy = true;
-    if (sceneTimeline)
-        sceneTimeline->gotoFrameAndPause(kCrackerHeldFrame);
+    pauseAt(sceneTimeline, kCrackerHeldFrame);
     return true;
 }
 
