@@ -3,15 +3,16 @@
 #pragma once
 
 #include "engine/base/Geometry.h"
+#include "levels/GamePlaySceneWeddingSounds.h"
 #include "toolkit/IndexedGroups.h"
 
 namespace level9 {
 
 inline constexpr const char* kSceneFile = "plantingScene.csb";
 
-inline constexpr const char* kSelection = "selection.mp3";
-inline constexpr const char* kCompletion = "completion.mp3";
-inline constexpr const char* kPopupComes = "popup-come.mp3";
+using storySounds::kCompletion;
+using storySounds::kPopupComes;
+using storySounds::kSelection;
 inline constexpr const char* kMudDigging = "planting-scene/mud-digging.mp3";
 inline constexpr const char* kSeedPouring = "planting-scene/seed-pouring.mp3";
 inline constexpr const char* kShower = "shower.mp3";

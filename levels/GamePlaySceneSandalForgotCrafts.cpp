@@ -11,6 +11,7 @@
 #include "engine/studio/Timeline.h"
 #include "levels/GamePlaySceneSandalForgot.h"
 #include "levels/GamePlaySceneSandalForgotTweaks.h"
+#include "levels/GamePlaySceneWeddingSounds.h"
 #include "toolkit/LevelNodes.h"
 
 using levelNodes::boxesIntersect;
@@ -21,6 +22,9 @@ using levelNodes::setShown;
 using levelNodes::wait;
 using levelTweaks::nudgeOpacity;
 using levelTweaks::pauseAt;
+using storySounds::kCompletion;
+using storySounds::kPopupComes;
+using storySounds::kSelection;
 
 namespace {
 
@@ -58,7 +62,7 @@ void setOpacityOf(engine::Node* node, int opacity) {
 
 void GamePlaySceneSandalForgot::takeItem3() {
     takeTool(items[3]);
-    playEffect("selection.mp3");
+    playEffect(kSelection);
     pauseAt(sceneTimeline, 730);
     setShown(handPointer, true);
     draggingItem3 = true;
@@ -71,7 +75,7 @@ void GamePlaySceneSandalForgot::dragItem3(engine::Vec2 p) {
     cake->setPosition(p);
     if (!boxesIntersect(cake, cakeItems[1]))
         return;
-    playEffect("completion.mp3");
+    playEffect(kCompletion);
     setShown(handPointer, false);
     setShown(cake, false);
     setShown(cakeItems[1], true);
@@ -119,7 +123,7 @@ void GamePlaySceneSandalForgot::lightMatch() {
                           }),
                           wait(1.0f),
                           call([this] {
-                              playEffect("popup-come.mp3");
+                              playEffect(kPopupComes);
                               playClip(cakeTimeline, "MoveOnTable", false);
                           }),
                           wait(1.0f),
@@ -206,7 +210,7 @@ void GamePlaySceneSandalForgot::cutDoll() {
 // --- Phase 6: the lamps ----------------------------------------------------------------------
 
 void GamePlaySceneSandalForgot::tapItem5() {
-    playEffect("selection.mp3");
+    playEffect(kSelection);
     pauseAt(sceneTimeline, 830);
     if (handPointer)
         handPointer->setPosition(543, 416);
@@ -224,7 +228,7 @@ engine::Node* GamePlaySceneSandalForgot::pencilHint(int pencil) const {
 
 void GamePlaySceneSandalForgot::takePencil(int pencil) {
     takeTool(pencils[pencil]);
-    playEffect("selection.mp3");
+    playEffect(kSelection);
     pauseAt(lampTimeline, planOf(pencil).heldFrame);
     setShown(pencilHint(pencil), true);
     drawingLamp[pencil] = true;

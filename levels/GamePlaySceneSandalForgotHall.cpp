@@ -7,6 +7,7 @@
 #include "engine/studio/Timeline.h"
 #include "levels/GamePlaySceneSandalForgot.h"
 #include "levels/GamePlaySceneSandalForgotTweaks.h"
+#include "levels/GamePlaySceneWeddingSounds.h"
 #include "toolkit/LevelNodes.h"
 
 using levelNodes::boxesIntersect;
@@ -16,6 +17,9 @@ using levelNodes::runSequence;
 using levelNodes::setShown;
 using levelNodes::wait;
 using levelTweaks::pauseAt;
+using storySounds::kCompletion;
+using storySounds::kPopupComes;
+using storySounds::kSelection;
 
 namespace {
 
@@ -28,7 +32,7 @@ constexpr int kPuddleDry = 21;
 // --- Phase 1: wake-up ------------------------------------------------------------------------
 
 void GamePlaySceneSandalForgot::pourWater() {
-    playEffect("selection.mp3");
+    playEffect(kSelection);
     pauseAt(sceneTimeline, 40);
     playClip(sceneTimeline, "WaterItemWorking1", false);
     waterReady = false;
@@ -38,7 +42,7 @@ void GamePlaySceneSandalForgot::pourWater() {
                           wait(1.5f),
                           call([this] {
                               stopAllEffect();
-                              playEffect("popup-come.mp3");
+                              playEffect(kPopupComes);
                               playClip(boyTimeline, "WalkAni", false);
                               playEffect("bride-come/speaking/when-water-drop-on-boy.mp3");
                               setShown(sleepNode, false);
@@ -59,7 +63,7 @@ void GamePlaySceneSandalForgot::pourWater() {
 void GamePlaySceneSandalForgot::openItem(int item, int frame, engine::Timeline* comingOn,
                                          const char* coming, engine::Timeline* blinksOn,
                                          const char* blinks, bool& ready) {
-    playEffect("selection.mp3");
+    playEffect(kSelection);
     pauseAt(sceneTimeline, frame);
     playClip(comingOn, coming, false);
     itemReady[item] = false;
@@ -83,7 +87,7 @@ void GamePlaySceneSandalForgot::takeTowel(bool secondPuddle) {
         wipingFloor2 = true;
         return;
     }
-    playEffect("selection.mp3");
+    playEffect(kSelection);
     pauseAt(sceneTimeline, 340);
     setShown(handPointer, true);
     wipingFloor1 = true;
@@ -161,7 +165,7 @@ void GamePlaySceneSandalForgot::releaseTowel(int puddle) {
 // --- Phase 3: the table ----------------------------------------------------------------------
 
 void GamePlaySceneSandalForgot::tapItem2() {
-    playEffect("selection.mp3");
+    playEffect(kSelection);
     if (handPointer)
         handPointer->setPosition(353, 431);
     if (sceneTimeline)
@@ -177,7 +181,7 @@ void GamePlaySceneSandalForgot::tapItem2() {
 }
 
 void GamePlaySceneSandalForgot::tapStand1() {
-    playEffect("popup-come.mp3");
+    playEffect(kPopupComes);
     setShown(handPointer, false);
     if (handPointer)
         handPointer->setPosition(615, 431);
@@ -190,7 +194,7 @@ void GamePlaySceneSandalForgot::tapStand1() {
 }
 
 void GamePlaySceneSandalForgot::tapStand2() {
-    playEffect("popup-come.mp3");
+    playEffect(kPopupComes);
     setShown(handPointer, false);
     if (handPointer)
         handPointer->setPosition(615, 431);
@@ -208,7 +212,7 @@ void GamePlaySceneSandalForgot::tapStand2() {
 
 void GamePlaySceneSandalForgot::chooseDesign(int design) {
     // The cells stay ready: each design tried replaces the one before.
-    playEffect("completion.mp3");
+    playEffect(kCompletion);
     if (tableNode) {
         tableNode->setVisible(true);
         tableNode->setTexture("Brindle/" + std::to_string(design) + ".png");
@@ -218,7 +222,7 @@ void GamePlaySceneSandalForgot::chooseDesign(int design) {
 }
 
 void GamePlaySceneSandalForgot::tapStand3() {
-    playEffect("popup-come.mp3");
+    playEffect(kPopupComes);
     playClip(tableTimeline, "Out", false);
     designReady.fill(false);
     standReady[3] = false;
@@ -232,7 +236,7 @@ void GamePlaySceneSandalForgot::tapStand3() {
                           wait(1.0f),
                           call([this] {
                               playClip(sceneTimeline, "CakeMakingBgComing", false);
-                              playEffect("popup-come.mp3");
+                              playEffect(kPopupComes);
                           }),
                           wait(1.5f),
                           call([this] {

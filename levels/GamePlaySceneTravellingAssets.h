@@ -3,15 +3,16 @@
 #pragma once
 
 #include "engine/base/Geometry.h"
+#include "levels/GamePlaySceneWeddingSounds.h"
 #include "toolkit/IndexedGroups.h"
 
 namespace level10 {
 
 inline constexpr const char* kSceneFile = "travellingScene.csb";
 
-inline constexpr const char* kSelection = "selection.mp3";
-inline constexpr const char* kCompletion = "completion.mp3";
-inline constexpr const char* kPopupComes = "popup-come.mp3";
+using storySounds::kCompletion;
+using storySounds::kPopupComes;
+using storySounds::kSelection;
 inline constexpr const char* kUselessNut = "ship-cleaning/speaking/through-useles-nut.mp3";
 
 inline constexpr engine::Vec2 kHintAway{1100, 1100};

@@ -2,15 +2,16 @@
 #pragma once
 
 #include "engine/base/Geometry.h"
+#include "levels/GamePlaySceneWeddingSounds.h"
 #include "toolkit/IndexedGroups.h"
 
 namespace level8 {
 
 inline constexpr const char* kSceneFile = "weddingScene.csb";
 
-inline constexpr const char* kSelection = "selection.mp3";
-inline constexpr const char* kCompletion = "completion.mp3";
-inline constexpr const char* kPopupComes = "popup-come.mp3";
+using storySounds::kCompletion;
+using storySounds::kPopupComes;
+using storySounds::kSelection;
 
 // Where the pointer stands over the shutter (hidden while the camera works).
 inline constexpr engine::Vec2 kPointerAtShutter{611.55f, 310.86f};
