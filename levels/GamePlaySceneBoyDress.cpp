@@ -24,18 +24,11 @@ using levelNodes::wait;
 namespace assets = level2;
 
 LevelFrameConfig GamePlaySceneBoyDress::frameValues() {
-    LevelFrameConfig values = sidePanelLevel::frameValues();
-    values.levelNumber = 2;
-    values.nextLevel = 3;
-    values.sceneFile = assets::kSceneFile;
-    values.clickSound = assets::kClick;
-    values.homePosition = {890, 540};
-    values.nextPosition = {890, 480};
+    LevelFrameConfig values =
+        sidePanelLevel::frameValues(2, assets::kSceneFile, assets::kClick, assets::kPopupFile, 890);
     // The photo button sits one row below the sound button at (890, 420): drawn over it at the
     // same place, it would take every tap meant for the sound.
     values.capturePosition = {890, 360};
-    values.soundButtonPosition = {890, 420};
-    values.popupFile = assets::kPopupFile;
     values.pupilPath = "boy/mainBone/headBone/lenzBone/lenz";
     values.eyeRange = 5;
     values.captureShownAfterPhoto = true;

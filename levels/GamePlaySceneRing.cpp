@@ -32,17 +32,10 @@ constexpr float kToolReturn = 0.5f;
 }  // namespace
 
 LevelFrameConfig GamePlaySceneRing::frameValues() {
-    LevelFrameConfig values = sidePanelLevel::frameValues();
-    values.levelNumber = 3;
-    values.nextLevel = 4;
-    values.sceneFile = assets::kSceneFile;
-    values.clickSound = assets::kClick;
-    values.homePosition = {220, 540};
-    values.nextPosition = {220, 480};
+    LevelFrameConfig values =
+        sidePanelLevel::frameValues(3, assets::kSceneFile, assets::kClick, assets::kPopupFile, 220);
     // Off the design area: the photo cannot be taken in this level.
     values.capturePosition = {1100, 1100};
-    values.soundButtonPosition = {220, 420};
-    values.popupFile = assets::kPopupFile;
     values.captureShownAfterPhoto = false;
     return values;
 }

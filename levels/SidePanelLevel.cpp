@@ -7,8 +7,17 @@
 
 namespace sidePanelLevel {
 
-LevelFrameConfig frameValues() {
+LevelFrameConfig frameValues(int levelNumber, const char* sceneFile, const char* clickSound,
+                             const char* popupFile, float buttonsX) {
     LevelFrameConfig values;
+    values.levelNumber = levelNumber;
+    values.nextLevel = levelNumber + 1;
+    values.sceneFile = sceneFile;
+    values.clickSound = clickSound;
+    values.homePosition = {buttonsX, 540};
+    values.nextPosition = {buttonsX, 480};
+    values.soundButtonPosition = {buttonsX, 420};
+    values.popupFile = popupFile;
     values.sparkleFile = "tinyExp.plist";
     values.nextPlaysClick = true;
     values.buttonZ = 2;

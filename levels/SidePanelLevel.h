@@ -10,8 +10,11 @@
 
 namespace sidePanelLevel {
 
-// The frame values both levels share; each level adds its number, files and button places.
-LevelFrameConfig frameValues();
+// The frame values both levels share, for level `levelNumber` (leading on to the next one) with
+// its scene, click and popup files; home, next and sound stand in one column at `buttonsX`, from
+// the top down. Each level adds its photo button and eyes.
+LevelFrameConfig frameValues(int levelNumber, const char* sceneFile, const char* clickSound,
+                             const char* popupFile, float buttonsX);
 
 // Six pictures per category, numbered from 0, at the given slots, hit inside their panel node.
 ItemPickerConfig pickerConfig(std::vector<engine::Vec2> slots);
