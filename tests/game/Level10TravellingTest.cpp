@@ -10,7 +10,7 @@
 #include "engine/scene/Sprite.h"
 #include "engine/studio/Timeline.h"
 #include "frontend/LevelUp.h"
-#include "game/FrameTestSupport.h"
+#include "game/LevelTestSupport.h"
 #include "levels/GamePlaySceneTravelling.h"
 
 namespace {
@@ -22,65 +22,37 @@ constexpr const char* kRubSound = "ship-cleaning/sponge-working.mp3";
 
 }  // namespace
 
-class Level10 : public LevelWorld {
+class Level10 : public LevelFixture<Level> {
 protected:
-    void SetUp() override {
-        LevelWorld::SetUp();
-        level = start<Level>(Level::createScene());
-        ASSERT_NE(level, nullptr);
-    }
-
-    void tapAt(engine::Node* node) { tap(boxCentre(node)); }
-
     // Takes the towel and makes `moves` moves over the first dust spot, then lets go.
-    void rubDust(int moves) {
-        touch(TouchPhase::Began, boxCentre(level->stepButtons[0]));
-        for (int i = 0; i < moves; ++i)
-            touch(TouchPhase::Moved, boxCentre(level->dust[0]));
-        touch(TouchPhase::Ended, boxCentre(level->dust[0]));
-    }
+    void rubDust(int moves) { drag(level->stepButtons[0], level->dust[0], moves); }
 
     // The design picture `number` of the column.
     engine::Sprite* design(int number) const { return level->designs.sprite(0, number); }
 
-    // Takes every armed step a frame at a time until `done` holds (at most `seconds`); the
-    // colour step chooses design 2 and confirms it.
-    void playUntil(const std::function<bool()>& done, double seconds = 200) {
-        for (int frame = 0; frame < seconds * 30 && !done(); ++frame) {
-            Level* l = level;
-            const int i = l->index;
-            if (l->towelEnabled && !l->busy)
-                rubDust(180);
-            for (int k : {1, 2, 3, 4})
-                if ((k == 1 && l->partsEnabled) ||
-                    (k == 2 && l->colourEnabled && !l->tickEnabled) || (k == 3 && l->mapEnabled) ||
-                    (k == 4 && l->repairEnabled))
-                    tapAt(l->stepButtons[k]);
-            if (!l->wheelFlying && design(2)->isVisible())
-                tapAt(design(2));
-            if (l->tickEnabled && !l->wheelFlying)
-                tapAt(l->tick);
-            if (i < 7 && l->partEnabled[i])
-                tapAt(l->parts[i]);
-            if (i < 5 && l->mapPieceEnabled[i])
-                tapAt(l->mapPieces[i]);
-            if (i < 2 && l->gearEnabled[i])
-                tapAt(l->gears[i]);
-            if (l->ropeEnabled)
-                tapAt(l->ropeArea);
-            frames(1);
-        }
-        ASSERT_TRUE(done()) << "the level did not get there";
+    // The colour step chooses design 2 and confirms it.
+    void playArmedSteps() override {
+        Level* l = level;
+        const int i = l->index;
+        if (l->towelEnabled && !l->busy)
+            rubDust(180);
+        for (int k : {1, 2, 3, 4})
+            if ((k == 1 && l->partsEnabled) || (k == 2 && l->colourEnabled && !l->tickEnabled) ||
+                (k == 3 && l->mapEnabled) || (k == 4 && l->repairEnabled))
+                tapAt(l->stepButtons[k]);
+        if (!l->wheelFlying && design(2)->isVisible())
+            tapAt(design(2));
+        if (l->tickEnabled && !l->wheelFlying)
+            tapAt(l->tick);
+        if (i < 7 && l->partEnabled[i])
+            tapAt(l->parts[i]);
+        if (i < 5 && l->mapPieceEnabled[i])
+            tapAt(l->mapPieces[i]);
+        if (i < 2 && l->gearEnabled[i])
+            tapAt(l->gears[i]);
+        if (l->ropeEnabled)
+            tapAt(l->ropeArea);
     }
-
-    LevelUp* findPopup() const {
-        for (engine::Node* child : level->children())
-            if (auto* popup = dynamic_cast<LevelUp*>(child))
-                return popup;
-        return nullptr;
-    }
-
-    Level* level = nullptr;
 };
 
 TEST_F(Level10, The176thMoveCleansTheMirrorAndATowelLetGoAt80GoesBackKeepingTheDust) {

@@ -15,7 +15,7 @@
 #include "engine/studio/SceneFile.h"
 #include "engine/studio/Timeline.h"
 #include "frontend/LevelUp.h"
-#include "game/FrameTestSupport.h"
+#include "game/LevelTestSupport.h"
 #include "levels/GamePlaySceneSandalForgot.h"
 
 namespace {
@@ -28,34 +28,9 @@ constexpr double kFrame = 1.0 / 30;
 
 }  // namespace
 
-class Level4 : public LevelWorld {
+class Level4 : public LevelFixture<Level> {
 protected:
-    void SetUp() override {
-        LevelWorld::SetUp();
-        level = start<Level>(Level::createScene());
-        ASSERT_NE(level, nullptr);
-    }
-
-    void tapAt(engine::Node* node) { tap(boxCentre(node)); }
-
-    // Takes `tool`, makes `moves` moves at the middle of `target`, and lets go there.
-    void rub(engine::Node* tool, engine::Node* target, int moves) {
-        touch(TouchPhase::Began, boxCentre(tool));
-        for (int i = 0; i < moves; ++i)
-            touch(TouchPhase::Moved, boxCentre(target));
-        touch(TouchPhase::Ended, boxCentre(target));
-    }
-
-    // Plays every armed step a frame at a time until `done` holds (at most `seconds`).
-    void playUntil(const std::function<bool()>& done, double seconds = 200) {
-        for (int frame = 0; frame < seconds * 30 && !done(); ++frame) {
-            playArmedSteps();
-            frames(1);
-        }
-        ASSERT_TRUE(done()) << "the level did not get there";
-    }
-
-    void playArmedSteps() {
+    void playArmedSteps() override {
         Level* l = level;
         if (l->waterReady)
             tapAt(l->waterItems[1]);
@@ -63,14 +38,14 @@ protected:
             if (!l->itemReady[k])
                 continue;
             if (k == 3)
-                rub(l->items[3], l->cakeItems[1], 1);
+                drag(l->items[3], l->cakeItems[1], 1);
             else
                 tapAt(l->items[k]);
         }
         if (l->towelReady)
-            rub(l->waterItems[2], l->floorWaters[1], 240);
+            drag(l->waterItems[2], l->floorWaters[1], 240);
         if (l->towelAgainReady)
-            rub(l->waterItems[2], l->floorWaters[2], 240);
+            drag(l->waterItems[2], l->floorWaters[2], 240);
         for (int j = 1; j <= 3; ++j)
             if (l->standReady[j])
                 tapAt(l->tableStands[j]);
@@ -79,12 +54,12 @@ protected:
         if (l->matchReady)
             tapAt(l->cakeItems[2]);
         if (l->cakeButtonReady[1])
-            rub(l->cakeButtons[1], l->dollOutline, 245);
+            drag(l->cakeButtons[1], l->dollOutline, 245);
         if (l->cakeButtonReady[2])
             tapAt(l->cakeButtons[2]);
         for (int j = 1; j <= 3; ++j)
             if (l->pencilReady[j])
-                rub(l->pencils[j], l->lampLines[j], 245);
+                drag(l->pencils[j], l->lampLines[j], 245);
     }
 
     // The middle of design cell `i` as the level tests it: moved by the grid, not scaled.
@@ -92,15 +67,6 @@ protected:
         engine::Rect box = Animations::getChildRect(level->designGrid, level->designCells[i]);
         return {box.midX(), box.midY()};
     }
-
-    LevelUp* findPopup() const {
-        for (engine::Node* child : level->children())
-            if (auto* popup = dynamic_cast<LevelUp*>(child))
-                return popup;
-        return nullptr;
-    }
-
-    Level* level = nullptr;
 };
 
 TEST_F(Level4, TheWaterWaitsFiveSecondsAndWakesTheBoy) {
@@ -149,7 +115,7 @@ TEST_F(Level4, TheRubCueCountsMovesOverThePuddleAcrossDragsAndNoneOffIt) {
     EXPECT_EQ(puddle->opacity(), 216);
     EXPECT_NEAR(towel->position().x, 306.92f, 1e-3);
     EXPECT_TRUE(level->towelReady);
-    rub(towel, puddle, 1);
+    drag(towel, puddle, 1);
     EXPECT_EQ(timesPlayed(kRubCue), 1) << "the 40th counted move";
     EXPECT_EQ(puddle->opacity(), 215);
 }
@@ -184,12 +150,12 @@ TEST_F(Level4, EachRubFinishesOnItsThresholdMove) {
         engine::Node* tool = c.tool(level);
         engine::Node* target = c.target(level);
         // The first move brings the tool onto the target; every move there counts.
-        rub(tool, target, c.movesBeforeDone);
+        drag(tool, target, c.movesBeforeDone);
         EXPECT_FALSE(c.finished(level));
         EXPECT_EQ(c.measured(level)->opacity(), c.openOpacity);
         EXPECT_EQ(level->rubCount, c.movesBeforeDone);
         advance(0.5);
-        rub(tool, target, 1);
+        drag(tool, target, 1);
         EXPECT_TRUE(c.finished(level));
         EXPECT_EQ(c.measured(level)->opacity(), c.doneOpacity);
         EXPECT_EQ(level->rubCount, 0);
@@ -200,7 +166,7 @@ TEST_F(Level4, EachPencilColoursOnlyItsOwnLamps) {
     playUntil([this] { return level->pencilReady[2]; });
     for (int n = 1; n <= 6; ++n)
         ASSERT_NE(level->colourLamps[n], nullptr);
-    rub(level->pencils[2], level->lampLines[2], 100);
+    drag(level->pencils[2], level->lampLines[2], 100);
     const int colour[] = {255, 100, 100, 100, 0, 0};
     const int plain[] = {0, 155, 155, 155, 255, 255};
     for (int n = 1; n <= 6; ++n) {
@@ -275,7 +241,7 @@ TEST_F(Level4, TheClosingChainPlaysItsClipsAndSoundsOnTimeAndEndsWithThePopupFor
             w.range = range;
         }
     };
-    rub(level->pencils[3], level->lampLines[3], 241);
+    drag(level->pencils[3], level->lampLines[3], 241);
     ASSERT_TRUE(level->rubCount == 0 && !level->pencilReady[3]);
     noteClips();
     events.clear();
@@ -380,7 +346,7 @@ TEST_F(Level4, NextLeavesForLevel5AtAnyTimeWithItsClickAndNoLoopLeftRunning) {
 TEST_F(Level4, ATowelTakenAgainOnItsWayHomeStaysInTheHandAndItsClipDoesNotStart) {
     playUntil([this] { return level->towelReady; });
     engine::Node* towel = level->waterItems[2];
-    rub(towel, level->floorWaters[1], 10);
+    drag(towel, level->floorWaters[1], 10);
     advance(0.1);  // on its way home
     touch(TouchPhase::Began, boxCentre(towel));
     touch(TouchPhase::Moved, {200, 450});

@@ -9,7 +9,7 @@
 #include "engine/scene/Sprite.h"
 #include "engine/studio/Timeline.h"
 #include "frontend/LevelUp.h"
-#include "game/FrameTestSupport.h"
+#include "game/LevelTestSupport.h"
 #include "levels/GamePlaySceneShoeMaking.h"
 
 namespace {
@@ -22,42 +22,18 @@ constexpr engine::Vec2 kAwayFromTheGlass{200, 560};
 
 }  // namespace
 
-class Level5 : public LevelWorld {
+class Level5 : public LevelFixture<Level> {
 protected:
-    void SetUp() override {
-        LevelWorld::SetUp();
-        level = start<Level>(Level::createScene());
-        ASSERT_NE(level, nullptr);
-    }
-
-    void tapAt(engine::Node* node) { tap(boxCentre(node)); }
-
-    // Takes `tool` at `from`, makes `moves` moves at the middle of `target`, lets go there.
-    void rub(engine::Node* from, engine::Node* target, int moves) {
-        touch(TouchPhase::Began, boxCentre(from));
-        for (int i = 0; i < moves; ++i)
-            touch(TouchPhase::Moved, boxCentre(target));
-        touch(TouchPhase::Ended, boxCentre(target));
-    }
-
-    // Plays every armed step a frame at a time until `done` holds. Shoe 1, flower 1 and heel 1
-    // are picked once their grid is up, unless marked picked already.
-    void playUntil(const std::function<bool()>& done) {
-        for (int frame = 0; frame < 200 * 30 && !done(); ++frame) {
-            playArmedSteps();
-            frames(1);
-        }
-        ASSERT_TRUE(done()) << "the level did not get there";
-    }
-
-    void playArmedSteps() {
+    // Shoe 1, flower 1 and heel 1 are picked once their grid is up, unless marked picked
+    // already.
+    void playArmedSteps() override {
         Level* l = level;
         if (l->cutterReady && !l->draggingCutter)
-            rub(l->toolButtons[1], l->glassWindow, 1);
+            drag(l->toolButtons[1], l->glassWindow, 1);
         if (l->cutterAgainReady)
             tapAt(l->cutterTool);
         if (l->needleReady && !l->draggingNeedle)
-            rub(l->toolButtons[2], l->glassWindow, 1);
+            drag(l->toolButtons[2], l->glassWindow, 1);
         if (l->needleTap2Ready || l->needleTap3Ready)
             tapAt(l->needleTool);
         for (int n = 1; n <= 3; ++n)
@@ -65,7 +41,7 @@ protected:
                 tapAt(l->laceHoles[n]);
         pickOnce(shoePicked, l->shoeCells[1]);
         if (l->polishReady)
-            rub(l->toolButtons[3], l->shoeNode, 245);
+            drag(l->toolButtons[3], l->shoeNode, 245);
         if (l->flowerButtonReady)
             tapAt(l->toolButtons[4]);
         pickOnce(flowerPicked, l->flowerCells[1]);
@@ -94,14 +70,6 @@ protected:
         return engine::Rect{0, 0, 960, 640}.containsPoint(boxCentre(cell));
     }
 
-    LevelUp* findPopup() const {
-        for (engine::Node* child : level->children())
-            if (auto* popup = dynamic_cast<LevelUp*>(child))
-                return popup;
-        return nullptr;
-    }
-
-    Level* level = nullptr;
     bool shoePicked = false, flowerPicked = false, heelPicked = false;
 };
 
@@ -127,7 +95,7 @@ TEST_F(Level5, ACutterLetGoBeforeTheGlassGoesBackIntoItsButtonAndCanBeTakenAgain
 
     // Taken again, onto the glass: the cutting sound starts on the first move that reaches it.
     forgetEffects();
-    rub(level->toolButtons[1], level->glassWindow, 1);
+    drag(level->toolButtons[1], level->glassWindow, 1);
     EXPECT_EQ(timesPlayed("shoes-making/cutter.mp3"), 1);
     EXPECT_FALSE(level->cutterReady);
     advance(6.9);
@@ -179,18 +147,18 @@ TEST_F(Level5, Shoe4IsPolishedOnThe241stMoveAndKeepsItsPolishWhenLetGo) {
     EXPECT_TRUE(level->isSceneTouchEnable());
     EXPECT_EQ(level->shoeNode->opacity(), 0);
 
-    rub(level->toolButtons[3], level->shoeNode, 120);
+    drag(level->toolButtons[3], level->shoeNode, 120);
     EXPECT_EQ(level->shoeNode->pictureName(), "shoeMaking/4.png");
     EXPECT_EQ(level->shoeNode->opacity(), 120);
     EXPECT_EQ(level->shoeBase[1]->opacity(), 135);
     EXPECT_FALSE(level->rubStars->isActive()) << "the stars stop when the polish is let go";
     advance(0.6);
-    rub(level->toolButtons[3], level->shoeNode, 120);
+    drag(level->toolButtons[3], level->shoeNode, 120);
     EXPECT_TRUE(level->polishReady);
     EXPECT_EQ(level->shoeNode->opacity(), 240);
     advance(0.6);
     forgetEffects();
-    rub(level->toolButtons[3], level->shoeNode, 1);
+    drag(level->toolButtons[3], level->shoeNode, 1);
     EXPECT_FALSE(level->polishReady);
     EXPECT_EQ(level->shoeNode->opacity(), 255);
     EXPECT_EQ(level->shoeBase[2]->opacity(), 0);

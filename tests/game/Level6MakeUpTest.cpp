@@ -14,20 +14,19 @@
 #include "engine/scene/Sprite.h"
 #include "engine/studio/NodeSearch.h"
 #include "engine/studio/Timeline.h"
-#include "game/FrameTestSupport.h"
+#include "game/LevelTestSupport.h"
 #include "levels/GamePlaySceneMakeUp.h"
 
 namespace {
 
 using Level = GamePlaySceneMakeUp;
 
-class MakeUpLevel : public LevelWorld {
+class MakeUpLevel : public LevelFixture<Level> {
 protected:
     void SetUp() override {
         LevelWorld::SetUp();
         srand48(6);
-        level = start<Level>(Level::createScene());
-        ASSERT_NE(level, nullptr);
+        startLevel();
     }
 
     void tapNode(engine::Node* node) {
@@ -52,8 +51,6 @@ protected:
             tapNode(level->upArrow);
         tapNode(item(category, number));
     }
-
-    Level* level = nullptr;
 };
 
 }  // namespace

@@ -7,7 +7,7 @@
 #include "engine/scene/ParticleSystem.h"
 #include "engine/scene/Sprite.h"
 #include "engine/studio/Timeline.h"
-#include "game/FrameTestSupport.h"
+#include "game/LevelTestSupport.h"
 #include "levels/GamePlaySceneDressUp.h"
 #include "levels/GamePlaySceneDressUpItems.h"
 
@@ -15,13 +15,12 @@ namespace {
 
 using Level = GamePlaySceneDressUp;
 
-class DressUpLevel : public LevelWorld {
+class DressUpLevel : public LevelFixture<Level> {
 protected:
     void SetUp() override {
         LevelWorld::SetUp();
         srand48(7);
-        level = start<Level>(Level::createScene());
-        ASSERT_NE(level, nullptr);
+        startLevel();
     }
 
     // Past the intro: the switches have come in and are armed again.
@@ -48,8 +47,6 @@ protected:
     const std::string& pictureOf(Level::Display display) {
         return level->displays[display]->pictureName();
     }
-
-    Level* level = nullptr;
 };
 
 }  // namespace

@@ -9,7 +9,7 @@
 #include "engine/scene/Sprite.h"
 #include "engine/studio/Timeline.h"
 #include "frontend/LevelUp.h"
-#include "game/FrameTestSupport.h"
+#include "game/LevelTestSupport.h"
 #include "levels/GamePlaySceneWedding.h"
 
 namespace {
@@ -21,60 +21,32 @@ constexpr const char* kCrackerLoop = "completion-2.mp3";
 
 }  // namespace
 
-class Level8 : public LevelWorld {
+class Level8 : public LevelFixture<Level> {
 protected:
-    void SetUp() override {
-        LevelWorld::SetUp();
-        level = start<Level>(Level::createScene());
-        ASSERT_NE(level, nullptr);
-    }
-
-    void tapAt(engine::Node* node) { tap(boxCentre(node)); }
-
-    // Down on `from`, `moves` moves onto the middle of `to`, up there.
-    void drag(engine::Node* from, engine::Node* to, int moves = 1) {
-        touch(TouchPhase::Began, boxCentre(from));
-        for (int i = 0; i < moves; ++i)
-            touch(TouchPhase::Moved, boxCentre(to));
-        touch(TouchPhase::Ended, boxCentre(to));
-    }
-
-    // Takes every armed step a frame at a time until `done` holds (at most `seconds`).
-    void playUntil(const std::function<bool()>& done, double seconds = 200) {
-        for (int frame = 0; frame < seconds * 30 && !done(); ++frame) {
-            Level* l = level;
-            if (l->vaseEnabled && !l->busy)
-                drag(l->decorationButtons[0], l->vasePlaces[0]);
-            if (l->balloonsEnabled && !l->busy)
-                drag(l->decorationButtons[1], l->vasePlaces[1]);
-            if (l->petalsEnabled)
-                tapAt(l->decorationButtons[2]);
-            if (l->index < 3 && l->stringEnabled[l->index])
-                tapAt(l->strings[l->index]);
-            if (l->index < 2 && l->ringEnabled[l->index])
-                tapAt(l->rings[l->index]);
-            if (l->crackerEnabled && !l->busy)
-                drag(l->crackerArea, l->crackerArea, Level::kCrackerMoves + 1);
-            if (l->focusEnabled)
-                tapAt(l->focusButton);
-            if (l->shutterEnabled)
-                tapAt(l->shutterButton);
-            frames(1);
-        }
-        ASSERT_TRUE(done()) << "the level did not get there";
+    void playArmedSteps() override {
+        Level* l = level;
+        if (l->vaseEnabled && !l->busy)
+            drag(l->decorationButtons[0], l->vasePlaces[0]);
+        if (l->balloonsEnabled && !l->busy)
+            drag(l->decorationButtons[1], l->vasePlaces[1]);
+        if (l->petalsEnabled)
+            tapAt(l->decorationButtons[2]);
+        if (l->index < 3 && l->stringEnabled[l->index])
+            tapAt(l->strings[l->index]);
+        if (l->index < 2 && l->ringEnabled[l->index])
+            tapAt(l->rings[l->index]);
+        if (l->crackerEnabled && !l->busy)
+            drag(l->crackerArea, l->crackerArea, Level::kCrackerMoves + 1);
+        if (l->focusEnabled)
+            tapAt(l->focusButton);
+        if (l->shutterEnabled)
+            tapAt(l->shutterButton);
     }
 
     // Moves end a float's rounding away from their goal.
     static void expectAt(engine::Node* node, engine::Vec2 at) {
         EXPECT_NEAR(node->position().x, at.x, 1e-3);
         EXPECT_NEAR(node->position().y, at.y, 1e-3);
-    }
-
-    LevelUp* findPopup() const {
-        for (engine::Node* child : level->children())
-            if (auto* popup = dynamic_cast<LevelUp*>(child))
-                return popup;
-        return nullptr;
     }
 
     // The success cue played since the last forgetEffects(), or "".
@@ -84,8 +56,6 @@ protected:
                 return effect;
         return "";
     }
-
-    Level* level = nullptr;
 };
 
 TEST_F(Level8, ReleasedDecorationsGoBackAndReArmTheirStep) {

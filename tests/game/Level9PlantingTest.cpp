@@ -9,7 +9,7 @@
 #include "engine/scene/Sprite.h"
 #include "engine/studio/Timeline.h"
 #include "frontend/LevelUp.h"
-#include "game/FrameTestSupport.h"
+#include "game/LevelTestSupport.h"
 #include "levels/GamePlayScenePlanting.h"
 
 namespace {
@@ -22,58 +22,30 @@ constexpr engine::Vec2 kHintAway{1100, 1100};
 
 }  // namespace
 
-class Level9 : public LevelWorld {
+class Level9 : public LevelFixture<Level> {
 protected:
-    void SetUp() override {
-        LevelWorld::SetUp();
-        level = start<Level>(Level::createScene());
-        ASSERT_NE(level, nullptr);
+    void playArmedSteps() override {
+        Level* l = level;
+        const int i = l->index;
+        if (i < 2 && l->dogEnabled[i])
+            tapAt(l->dog);
+        if (i < 2 && l->diggerEnabled[i])
+            tapAt(l->digger);
+        if (i < 4 && l->seedEnabled[i] && !l->busy)
+            drag(l->seedBags[i], l->holes[i]);
+        if (l->wateringEnabled || l->girlWateringArmed(i) || l->waterAgainEnabled)
+            tapAt(l->girl2);
+        if (l->fertilizerEnabled)
+            tapAt(l->seedBags[2]);
+        if (i < 4 && l->germEnabled[i])
+            tapAt(l->germs[i]);
+        if (l->decorationEnabled)
+            tapAt(l->decorationButtons[0]);
+        if (l->ribbonEnabled && !l->busy)
+            drag(l->decorationButtons[1], l->flowerTarget);
+        if (l->tagEnabled && !l->busy)
+            drag(l->decorationButtons[2], l->flowerTarget);
     }
-
-    void tapAt(engine::Node* node) { tap(boxCentre(node)); }
-
-    void drag(engine::Node* from, engine::Node* to) {
-        touch(TouchPhase::Began, boxCentre(from));
-        touch(TouchPhase::Moved, boxCentre(to));
-        touch(TouchPhase::Ended, boxCentre(to));
-    }
-
-    // Takes every armed step a frame at a time until `done` holds (at most `seconds`).
-    void playUntil(const std::function<bool()>& done, double seconds = 200) {
-        for (int frame = 0; frame < seconds * 30 && !done(); ++frame) {
-            Level* l = level;
-            const int i = l->index;
-            if (i < 2 && l->dogEnabled[i])
-                tapAt(l->dog);
-            if (i < 2 && l->diggerEnabled[i])
-                tapAt(l->digger);
-            if (i < 4 && l->seedEnabled[i] && !l->busy)
-                drag(l->seedBags[i], l->holes[i]);
-            if (l->wateringEnabled || l->girlWateringArmed(i) || l->waterAgainEnabled)
-                tapAt(l->girl2);
-            if (l->fertilizerEnabled)
-                tapAt(l->seedBags[2]);
-            if (i < 4 && l->germEnabled[i])
-                tapAt(l->germs[i]);
-            if (l->decorationEnabled)
-                tapAt(l->decorationButtons[0]);
-            if (l->ribbonEnabled && !l->busy)
-                drag(l->decorationButtons[1], l->flowerTarget);
-            if (l->tagEnabled && !l->busy)
-                drag(l->decorationButtons[2], l->flowerTarget);
-            frames(1);
-        }
-        ASSERT_TRUE(done()) << "the level did not get there";
-    }
-
-    LevelUp* findPopup() const {
-        for (engine::Node* child : level->children())
-            if (auto* popup = dynamic_cast<LevelUp*>(child))
-                return popup;
-        return nullptr;
-    }
-
-    Level* level = nullptr;
 };
 
 TEST_F(Level9, TapsOutOfTurnOrPastTheirGroupDoNothing) {
