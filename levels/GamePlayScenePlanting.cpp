@@ -10,6 +10,7 @@
 #include "engine/studio/Timeline.h"
 #include "levels/GamePlayScenePlantingAssets.h"
 #include "levels/GamePlaySceneSandalForgotTweaks.h"
+#include "levels/GamePlaySceneWeddingFrame.h"
 #include "toolkit/LevelNodes.h"
 
 REGISTER_LEVEL(9, GamePlayScenePlanting)
@@ -43,19 +44,12 @@ const char* const kGermSounds[] = {
 }  // namespace
 
 LevelFrameConfig GamePlayScenePlanting::frameValues() {
-    LevelFrameConfig values;
-    values.levelNumber = 9;
-    values.nextLevel = 10;
-    values.sceneFile = kSceneFile;
-    values.homePicture = "home.png";
-    values.nextPicture = "next_btn.png";
+    LevelFrameConfig values = storyFrame::hintedLevel(9, 10, kSceneFile);
     values.homePosition = {40, 60};
     values.nextPosition = {200, 60};
     values.soundButtonPosition = {120, 60};
-    values.sceneRootZ = 1;
     values.popupNode = "popup";
     values.popupFile = "popups2/plantingPopup.csb";
-    values.hintHand = true;
     return values;
 }
 

@@ -13,6 +13,7 @@
 #include "engine/studio/Timeline.h"
 #include "levels/GamePlaySceneSandalForgotTweaks.h"
 #include "levels/GamePlaySceneTravellingAssets.h"
+#include "levels/GamePlaySceneWeddingFrame.h"
 #include "toolkit/LevelNodes.h"
 
 REGISTER_LEVEL(10, GamePlaySceneTravelling)
@@ -46,16 +47,9 @@ engine::ActionInterval* bounceIn(engine::Vec2 to) {
 }  // namespace
 
 LevelFrameConfig GamePlaySceneTravelling::frameValues() {
-    LevelFrameConfig values;
-    values.levelNumber = 10;
-    values.nextLevel = 0;
-    values.sceneFile = kSceneFile;
-    values.homePicture = "home.png";
-    values.nextPicture = "next_btn.png";
+    LevelFrameConfig values = storyFrame::hintedLevel(10, 0, kSceneFile);
     values.homePosition = {900, 150};
     values.soundButtonPosition = {900, 250};
-    values.sceneRootZ = 1;
-    values.hintHand = true;
     // An arrow of the colour column claims nothing, so it takes no sparkle either.
     values.sparkleAfterLevelSteps = true;
     return values;

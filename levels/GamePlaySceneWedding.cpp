@@ -13,6 +13,7 @@
 #include "engine/studio/Timeline.h"
 #include "levels/GamePlaySceneSandalForgotTweaks.h"
 #include "levels/GamePlaySceneWeddingAssets.h"
+#include "levels/GamePlaySceneWeddingFrame.h"
 #include "toolkit/LevelNodes.h"
 
 REGISTER_LEVEL(8, GamePlaySceneWedding)
@@ -48,19 +49,12 @@ constexpr int kPetalsFrame = 170;
 }  // namespace
 
 LevelFrameConfig GamePlaySceneWedding::frameValues() {
-    LevelFrameConfig values;
-    values.levelNumber = 8;
-    values.nextLevel = 9;
-    values.sceneFile = kSceneFile;
-    values.homePicture = "home.png";
-    values.nextPicture = "next_btn.png";
+    LevelFrameConfig values = storyFrame::hintedLevel(8, 9, kSceneFile);
     values.homePosition = {900, 100};
     values.nextPosition = {900, 40};
     values.soundButtonPosition = {900, 170};
-    values.sceneRootZ = 1;
     values.pupilPath = "couple0/mainBone/headBone/lenzBone/lenz";
     values.eyeRange = kEyeRange;
-    values.hintHand = true;
     return values;
 }
 
