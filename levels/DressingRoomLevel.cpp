@@ -27,6 +27,24 @@ LevelFrameConfig frameValues() {
     return values;
 }
 
+bool setUp(LevelScene& scene, const LevelFrameConfig& values, engine::PhysicsWorld* world) {
+    if (!scene.setUpLevelFrame(values, world))
+        return false;
+    scene.playbackGroundMusic("sounds/bg.mp3");
+    return true;
+}
+
+void enterRoom(LevelScene& scene, ItemPicker& picker, bool withStoryPopup) {
+    scene.addStage();
+    if (withStoryPopup)
+        scene.attachStoryPopup();
+    picker.hideFrame();
+    scene.playEffect("dress-up/speaking/start.mp3");
+    scene.startVoiceLoop();
+    picker.attach(&scene, 2);
+    scene.addFrameButtons();
+}
+
 std::tuple<engine::Node*, engine::Node*, engine::Node*> buildColumn(
     ItemPicker& picker, engine::Node* sceneRoot, const ItemPickerConfig& config) {
     engine::Node* grid = engine::findChild(sceneRoot, "itemsGrid");

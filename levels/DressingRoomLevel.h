@@ -16,6 +16,14 @@ inline constexpr const char* kClick = "sounds/selection.mp3";
 // The frame values both rooms share; each adds its number, scene file and button places.
 LevelFrameConfig frameValues();
 
+// The frame's set-up with `values`, then the rooms' background music. False when the frame
+// cannot be set up.
+bool setUp(LevelScene& scene, const LevelFrameConfig& values, engine::PhysicsWorld* world);
+
+// The head of entering a room: the stage (and the story popup when the room has one), the column
+// hidden, the greeting, the voice loop, the column's pictures on the layer and the frame buttons.
+void enterRoom(LevelScene& scene, ItemPicker& picker, bool withStoryPopup);
+
 // The paged column: finds its frame ("itemsGrid", "up", "down") under the stage root, builds the
 // picker's pictures from `config` and hands it the frame. Returns the grid and the two arrows,
 // any of which may be missing (null).

@@ -67,9 +67,8 @@ constexpr dressingRoomLevel::ExpressionVoice kExpressionCycle[] = {
 
 bool GamePlaySceneDressUp::init(engine::PhysicsWorld* world) {
     switchEnabled = {true, true};
-    if (!setUpLevelFrame(frameValues(), world))
+    if (!dressingRoomLevel::setUp(*this, frameValues(), world))
         return false;
-    playbackGroundMusic("sounds/bg.mp3");
     findCharacters();
     findDisplays();
     findFlyersAndPanels();
@@ -131,12 +130,7 @@ void GamePlaySceneDressUp::buildItemPictures() {
 // --- Entering --------------------------------------------------------------------------------
 
 void GamePlaySceneDressUp::onEnter() {
-    addStage();
-    itemPicker.hideFrame();
-    playEffect("dress-up/speaking/start.mp3");
-    startVoiceLoop();
-    itemPicker.attach(this, 2);
-    addFrameButtons();
+    dressingRoomLevel::enterRoom(*this, itemPicker, false);
     for (engine::Sprite* flyer : flyers)
         setShown(flyer, false);
     loadInterAd(this, nullptr);

@@ -106,9 +106,8 @@ std::string picture(const char* folder, int number) {
 // --- Set-up ----------------------------------------------------------------------------------
 
 bool GamePlaySceneMakeUp::init(engine::PhysicsWorld* world) {
-    if (!setUpLevelFrame(frameValues(), world))
+    if (!dressingRoomLevel::setUp(*this, frameValues(), world))
         return false;
-    playbackGroundMusic("sounds/bg.mp3");
     findGirl();
     findFlyersAndCurtains();
     findButtons();
@@ -154,13 +153,7 @@ void GamePlaySceneMakeUp::buildItemPictures() {
 // --- Entering --------------------------------------------------------------------------------
 
 void GamePlaySceneMakeUp::onEnter() {
-    addStage();
-    attachStoryPopup();
-    itemPicker.hideFrame();
-    playEffect("dress-up/speaking/start.mp3");
-    startVoiceLoop();
-    itemPicker.attach(this, 2);
-    addFrameButtons();
+    dressingRoomLevel::enterRoom(*this, itemPicker, true);
     setShown(flyers[Eyelashes], false);
     setShown(flyers[Lipstick], false);
     setShown(flyers[Lenses], false);
