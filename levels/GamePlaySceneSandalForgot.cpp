@@ -12,6 +12,7 @@
 #include "engine/scene/Sprite.h"
 #include "engine/studio/NodeSearch.h"
 #include "engine/studio/Timeline.h"
+#include "levels/GamePlaySceneSandalForgotTweaks.h"
 #include "toolkit/LevelNodes.h"
 
 REGISTER_LEVEL(4, GamePlaySceneSandalForgot)
@@ -32,8 +33,7 @@ engine::Timeline* attachSubStage(engine::Node* parent, const std::string& child,
                                  const std::string& file, engine::Node*& node) {
     node = parent ? engine::findChild(parent, child) : nullptr;
     engine::Timeline* timeline = levelNodes::runTimelineOn(node, file);
-    if (timeline)
-        timeline->gotoFrameAndPause(0);
+    levelTweaks::pauseAt(timeline, 0);
     return timeline;
 }
 
@@ -80,8 +80,7 @@ bool GamePlaySceneSandalForgot::init(engine::PhysicsWorld* world) {
     if (!setUpLevelFrame(frameValues(), world))
         return false;
     addStage();
-    if (sceneTimeline)
-        sceneTimeline->gotoFrameAndPause(0);
+    levelTweaks::pauseAt(sceneTimeline, 0);
     loadSubStages();
     findNamedNodes();
     LoadButton();
