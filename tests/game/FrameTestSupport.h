@@ -3,11 +3,7 @@
 // frame hands to the level.
 #pragma once
 
-#include <cxxabi.h>
-
-#include <cstdlib>
 #include <string>
-#include <typeinfo>
 #include <utility>
 #include <vector>
 
@@ -96,30 +92,11 @@ protected:
                                                    : nullptr;
     }
 
-    static void touch(engine::TouchPhase phase, engine::Vec2 point) {
-        engine::Director::instance().eventDispatcher().dispatchTouch(phase, 1, point);
-    }
-    static void tap(engine::Vec2 point) {
-        touch(engine::TouchPhase::Began, point);
-        touch(engine::TouchPhase::Ended, point);
-    }
     // The middle of `node`'s bounding box in its parent's space: the point the level's own hit
     // tests take as a layer point.
     static engine::Vec2 boxCentre(const engine::Node* node) {
         engine::Rect box = node->boundingBox();
         return {box.midX(), box.midY()};
-    }
-
-    // The class name of a scene's layer.
-    static std::string screenClass(engine::Scene* scene) {
-        if (!scene || scene->children().empty())
-            return "";
-        engine::Node* screen = scene->children().front();
-        int status = 0;
-        char* name = abi::__cxa_demangle(typeid(*screen).name(), nullptr, nullptr, &status);
-        std::string result = status == 0 && name ? name : typeid(*screen).name();
-        std::free(name);
-        return result;
     }
 
     int timesPlayed(const std::string& path) const {

@@ -2,11 +2,7 @@
 // screen class of a scene, and which level a started scene is.
 #pragma once
 
-#include <cxxabi.h>
-
-#include <cstdlib>
 #include <string>
-#include <typeinfo>
 #include <vector>
 
 #include "app/LevelRegistry.h"
@@ -53,13 +49,6 @@ protected:
                    : nullptr;
     }
 
-    static void touch(engine::TouchPhase phase, engine::Vec2 point) {
-        engine::Director::instance().eventDispatcher().dispatchTouch(phase, 1, point);
-    }
-    static void tap(engine::Vec2 point) {
-        touch(engine::TouchPhase::Began, point);
-        touch(engine::TouchPhase::Ended, point);
-    }
     // The middle of `node`'s bounding box, in design coordinates.
     static engine::Vec2 centreOf(engine::Node* node) {
         engine::Rect box = node->boundingBox();
@@ -67,17 +56,6 @@ protected:
         return node->parent() ? node->parent()->convertToWorldSpace(middle) : middle;
     }
 
-    // The class name of a scene's screen layer.
-    static std::string screenClass(engine::Scene* scene) {
-        if (!scene || scene->children().empty())
-            return "";
-        engine::Node* screen = scene->children().front();
-        int status = 0;
-        char* name = abi::__cxa_demangle(typeid(*screen).name(), nullptr, nullptr, &status);
-        std::string result = status == 0 && name ? name : typeid(*screen).name();
-        std::free(name);
-        return result;
-    }
     // The level a scene plays: its registered class's number, or the stand-in's; 0 for none.
     static int levelOf(engine::Scene* scene) {
         if (!scene || scene->children().empty())

@@ -5,13 +5,16 @@
 // records every message and answers nothing. Time moves only through advance().
 #pragma once
 
+#include <cxxabi.h>
 #include <gtest/gtest.h>
 #include <jansson.h>
 #include <unistd.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <typeinfo>
 #include <vector>
 
 #include "ads/NDKHelper.h"
@@ -21,6 +24,7 @@
 #include "engine/base/ContentError.h"
 #include "engine/base/Log.h"
 #include "engine/core/Director.h"
+#include "engine/event/EventDispatcher.h"
 #include "engine/io/FileUtils.h"
 #include "engine/io/KeyValueStore.h"
 #include "engine/io/TextureCache.h"
@@ -92,6 +96,26 @@ protected:
     }
     // Advances whole frames of game time.
     void advance(double seconds) { frames(static_cast<int>(std::lround(seconds / kFrame))); }
+
+    // A touch with finger 1 at `point` (design points), straight to the dispatcher.
+    static void touch(engine::TouchPhase phase, engine::Vec2 point) {
+        engine::Director::instance().eventDispatcher().dispatchTouch(phase, 1, point);
+    }
+    static void tap(engine::Vec2 point) {
+        touch(engine::TouchPhase::Began, point);
+        touch(engine::TouchPhase::Ended, point);
+    }
+    // The class name of a scene's screen layer (its first child), "" for none.
+    static std::string screenClass(engine::Scene* scene) {
+        if (!scene || scene->children().empty())
+            return "";
+        engine::Node* screen = scene->children().front();
+        int status = 0;
+        char* name = abi::__cxa_demangle(typeid(*screen).name(), nullptr, nullptr, &status);
+        std::string result = status == 0 && name ? name : typeid(*screen).name();
+        std::free(name);
+        return result;
+    }
 
     engine::KeyValueStore& store() { return engine::KeyValueStore::instance(); }
     engine::RecordingBackend& audio() {
