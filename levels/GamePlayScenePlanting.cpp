@@ -9,9 +9,9 @@
 #include "engine/studio/NodeSearch.h"
 #include "engine/studio/Timeline.h"
 #include "levels/GamePlayScenePlantingAssets.h"
-#include "levels/GamePlaySceneSandalForgotTweaks.h"
-#include "levels/GamePlaySceneWeddingFrame.h"
 #include "toolkit/LevelNodes.h"
+#include "toolkit/LevelTweaks.h"
+#include "toolkit/StoryLevelFrame.h"
 
 REGISTER_LEVEL(9, GamePlayScenePlanting)
 

@@ -12,8 +12,8 @@
 #include "engine/scene/Sprite.h"
 #include "engine/studio/NodeSearch.h"
 #include "engine/studio/Timeline.h"
-#include "levels/GamePlaySceneSandalForgotTweaks.h"
 #include "toolkit/LevelNodes.h"
+#include "toolkit/LevelTweaks.h"
 
 REGISTER_LEVEL(4, GamePlaySceneSandalForgot)
 

@@ -6,9 +6,9 @@
 #include "engine/scene/Sprite.h"
 #include "engine/studio/Timeline.h"
 #include "levels/GamePlaySceneSandalForgot.h"
-#include "levels/GamePlaySceneSandalForgotTweaks.h"
-#include "levels/GamePlaySceneWeddingSounds.h"
 #include "toolkit/LevelNodes.h"
+#include "toolkit/LevelTweaks.h"
+#include "toolkit/SharedLevelSounds.h"
 
 using levelNodes::boxesIntersect;
 using levelNodes::call;

@@ -5,9 +5,9 @@
 #include "engine/scene/ParticleSystem.h"
 #include "engine/scene/Sprite.h"
 #include "engine/studio/Timeline.h"
-#include "levels/GamePlaySceneSandalForgotTweaks.h"
 #include "levels/GamePlaySceneShoeMaking.h"
 #include "toolkit/LevelNodes.h"
+#include "toolkit/LevelTweaks.h"
 
 using levelNodes::boxesIntersect;
 using levelNodes::call;

@@ -11,10 +11,10 @@
 #include "engine/studio/NodeSearch.h"
 #include "engine/studio/SceneFile.h"
 #include "engine/studio/Timeline.h"
-#include "levels/GamePlaySceneSandalForgotTweaks.h"
 #include "levels/GamePlaySceneTravellingAssets.h"
-#include "levels/GamePlaySceneWeddingFrame.h"
 #include "toolkit/LevelNodes.h"
+#include "toolkit/LevelTweaks.h"
+#include "toolkit/StoryLevelFrame.h"
 
 REGISTER_LEVEL(10, GamePlaySceneTravelling)
 

@@ -3,8 +3,8 @@
 #pragma once
 
 #include "engine/base/Geometry.h"
-#include "levels/GamePlaySceneWeddingSounds.h"
 #include "toolkit/IndexedGroups.h"
+#include "toolkit/SharedLevelSounds.h"
 
 namespace level10 {
 

@@ -6,10 +6,10 @@
 #include "engine/action/Composite.h"
 #include "engine/action/Interval.h"
 #include "engine/studio/Timeline.h"
-#include "levels/GamePlaySceneSandalForgotTweaks.h"
 #include "levels/GamePlaySceneTravelling.h"
 #include "levels/GamePlaySceneTravellingAssets.h"
 #include "toolkit/LevelNodes.h"
+#include "toolkit/LevelTweaks.h"
 
 using levelNodes::call;
 using levelNodes::playClip;
