@@ -44,9 +44,7 @@ bool GamePlaySceneBoyDress::init() {
     startVoiceLoop();
     itemFolder = assets::kFruitFolder;
     buildFruitPicker();
-    loadInterAd(this, nullptr);
-    addBlackMask();
-    addExitDialog();
+    sidePanelLevel::finishSetUp(*this);
     return true;
 }
 
@@ -61,11 +59,7 @@ void GamePlaySceneBoyDress::buildFruitPicker() {
 
 void GamePlaySceneBoyDress::onEnter() {
     if (!boy) {
-        addFrameParticles();
-        if (touchSparkle)
-            reorderChild(touchSparkle, 5);
-        addStage();
-        attachStoryPopup();
+        sidePanelLevel::enterStage(*this);
         findStageNodes();
         addPhotoFrame();
         buildFruitGrid();

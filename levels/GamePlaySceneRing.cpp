@@ -48,9 +48,7 @@ bool GamePlaySceneRing::init() {
         itemFolders[c] = "ring/item" + std::to_string(c) + "/";
     buildDecorationPicker();
     gridNode = engine::findChild(sceneRoot, "grid");
-    loadInterAd(this, nullptr);
-    addBlackMask();
-    addExitDialog();
+    sidePanelLevel::finishSetUp(*this);
     return true;
 }
 
@@ -66,11 +64,7 @@ void GamePlaySceneRing::buildDecorationPicker() {
 
 void GamePlaySceneRing::onEnter() {
     if (!boyNode) {
-        addFrameParticles();
-        if (touchSparkle)
-            reorderChild(touchSparkle, 5);
-        addStage();
-        attachStoryPopup();
+        sidePanelLevel::enterStage(*this);
         boyNode = engine::findChild(sceneRoot, "boy");
         boyTimeline = runTimelineOn(boyNode, assets::kBoyFile);
         findStageNodes();

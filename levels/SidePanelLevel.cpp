@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "engine/scene/Node.h"
+#include "engine/scene/ParticleSystem.h"
 
 namespace sidePanelLevel {
 
@@ -29,6 +30,20 @@ LevelFrameConfig frameValues(int levelNumber, const char* sceneFile, const char*
     values.capture = LevelPhotoCapture::Full;
     values.buttonsGated = true;
     return values;
+}
+
+void finishSetUp(LevelScene& scene) {
+    scene.loadInterAd(&scene, nullptr);
+    scene.addBlackMask();
+    scene.addExitDialog();
+}
+
+void enterStage(LevelScene& scene) {
+    scene.addFrameParticles();
+    if (scene.touchSparkle)
+        scene.reorderChild(scene.touchSparkle, 5);
+    scene.addStage();
+    scene.attachStoryPopup();
 }
 
 ItemPickerConfig pickerConfig(std::vector<engine::Vec2> slots) {

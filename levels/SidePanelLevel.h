@@ -16,6 +16,13 @@ namespace sidePanelLevel {
 LevelFrameConfig frameValues(int levelNumber, const char* sceneFile, const char* clickSound,
                              const char* popupFile, float buttonsX);
 
+// The end of set-up: the loading picture of the advert, the black mask and the exit dialog.
+void finishSetUp(LevelScene& scene);
+
+// The head of entering: the frame's particles (the touch sparkle lifted over the stage), the
+// stage and the story popup.
+void enterStage(LevelScene& scene);
+
 // Six pictures per category, numbered from 0, at the given slots, hit inside their panel node.
 ItemPickerConfig pickerConfig(std::vector<engine::Vec2> slots);
 
