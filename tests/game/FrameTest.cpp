@@ -210,33 +210,8 @@ TEST_F(LevelFrame, FailedCaptureRestoresTheScreenHidesTheBorderAndSendsNothing) 
     EXPECT_EQ(timesSent("savePhoto"), 0);
 }
 
-class LevelFrameCapture : public LevelFrame {
+class LevelFrameCapture : public WithPhotoCapture<LevelFrame> {
 protected:
-    void SetUp() override {
-        LevelFrame::SetUp();
-        folder_ =
-            std::filesystem::temp_directory_path() / ("frame-capture-" + std::to_string(getpid()));
-        std::filesystem::create_directories(folder_);
-        engine::FileUtils::instance().setWritablePath(folder_.string());
-        renderer_ = engine::Renderer::createOffscreen({960, 640});
-        ASSERT_NE(renderer_, nullptr);
-        engine::Director::instance().setFrameDrawer(renderer_.get());
-    }
-    void TearDown() override {
-        engine::Director::instance().setFrameDrawer(nullptr);
-        renderer_.reset();
-        engine::FileUtils::instance().setWritablePath("");
-        LevelFrame::TearDown();
-        std::error_code ec;
-        std::filesystem::remove_all(folder_, ec);
-    }
-    // Frames until the capture has called back, at most `limit`.
-    void frameUntilWritten(const std::function<bool()>& done, int limit = 10) {
-        for (int i = 0; i < limit && !done(); ++i) {
-            frames(1);
-            renderer_->waitForCaptures();
-        }
-    }
     bool isPng(const std::filesystem::path& file) const {
         std::ifstream in(file, std::ios::binary);
         char magic[8] = {};
@@ -251,9 +226,6 @@ protected:
                 return sprite;
         return nullptr;
     }
-
-    std::filesystem::path folder_;
-    std::unique_ptr<engine::Renderer> renderer_;
 };
 
 TEST_F(LevelFrameCapture, FullCaptureSendsSavePhotoOnceNowAndOnceTheThumbnailHasFlown) {

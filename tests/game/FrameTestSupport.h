@@ -1,8 +1,13 @@
 // A headless world for the level frame and level tests: sound effects on, every effect and
-// every scene change recorded, taps and drags at nodes, and a probe level that counts what the
-// frame hands to the level.
+// every scene change recorded, taps and drags at nodes, a probe level that counts what the frame
+// hands to the level, and photo captures drawn offscreen.
 #pragma once
 
+#include <unistd.h>
+
+#include <filesystem>
+#include <functional>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -11,6 +16,8 @@
 #include "engine/audio/AudioEngine.h"
 #include "engine/core/Director.h"
 #include "engine/event/EventDispatcher.h"
+#include "engine/io/FileUtils.h"
+#include "engine/render/Renderer.h"
 #include "engine/scene/Scene.h"
 #include "game/ShellTestFixture.h"
 #include "toolkit/LevelFrame.h"
@@ -123,4 +130,40 @@ private:
     std::size_t sceneHandle_ = 0;
     std::size_t audioHandle_ = 0;
     std::vector<std::string> effects_;
+};
+
+// `World` with its frames drawn offscreen, so a photo capture really writes, into a writable
+// folder of its own under the temporary directory.
+template <class World>
+class WithPhotoCapture : public World {
+protected:
+    void SetUp() override {
+        World::SetUp();
+        folder_ =
+            std::filesystem::temp_directory_path() / ("photo-capture-" + std::to_string(getpid()));
+        std::filesystem::create_directories(folder_);
+        engine::FileUtils::instance().setWritablePath(folder_.string());
+        renderer_ = engine::Renderer::createOffscreen({960, 640});
+        ASSERT_NE(renderer_, nullptr);
+        engine::Director::instance().setFrameDrawer(renderer_.get());
+    }
+    void TearDown() override {
+        engine::Director::instance().setFrameDrawer(nullptr);
+        renderer_.reset();
+        engine::FileUtils::instance().setWritablePath("");
+        World::TearDown();
+        std::error_code ec;
+        std::filesystem::remove_all(folder_, ec);
+    }
+    // Frames, each waiting for the captures it started, until `done` holds (at most `limit`);
+    // with no `done`, all `limit` frames.
+    void frameUntilWritten(const std::function<bool()>& done = {}, int limit = 10) {
+        for (int i = 0; i < limit && !(done && done()); ++i) {
+            this->frames(1);
+            renderer_->waitForCaptures();
+        }
+    }
+
+    std::filesystem::path folder_;
+    std::unique_ptr<engine::Renderer> renderer_;
 };

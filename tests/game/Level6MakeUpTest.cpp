@@ -213,41 +213,12 @@ TEST_F(MakeUpLevel, CategoryTapsDuringAFlightDoNothing) {
     EXPECT_TRUE(level->itemsGrid->isVisible());
 }
 
-class MakeUpPhoto : public MakeUpLevel {
-protected:
-    void SetUp() override {
-        MakeUpLevel::SetUp();
-        folder_ =
-            std::filesystem::temp_directory_path() / ("makeup-photo-" + std::to_string(getpid()));
-        std::filesystem::create_directories(folder_);
-        engine::FileUtils::instance().setWritablePath(folder_.string());
-        renderer_ = engine::Renderer::createOffscreen({960, 640});
-        ASSERT_NE(renderer_, nullptr);
-        engine::Director::instance().setFrameDrawer(renderer_.get());
-    }
-    void TearDown() override {
-        engine::Director::instance().setFrameDrawer(nullptr);
-        renderer_.reset();
-        engine::FileUtils::instance().setWritablePath("");
-        MakeUpLevel::TearDown();
-        std::error_code ec;
-        std::filesystem::remove_all(folder_, ec);
-    }
-    void framesUntilWritten() {
-        for (int i = 0; i < 10; ++i) {
-            frames(1);
-            renderer_->waitForCaptures();
-        }
-    }
-
-    std::filesystem::path folder_;
-    std::unique_ptr<engine::Renderer> renderer_;
-};
+class MakeUpPhoto : public WithPhotoCapture<MakeUpLevel> {};
 
 TEST_F(MakeUpPhoto, EachItemArmsOnePhoto) {
     advance(3.1);
     tap(boxCentre(level->captureButton));  // not armed yet
-    framesUntilWritten();
+    frameUntilWritten();
     EXPECT_FALSE(played("sounds/camera.mp3"));
 
     apply(Level::Lenses, 2);
@@ -257,20 +228,20 @@ TEST_F(MakeUpPhoto, EachItemArmsOnePhoto) {
     EXPECT_TRUE(played("sounds/camera.mp3"));
     EXPECT_FALSE(level->captureButton->isVisible());
     EXPECT_TRUE(level->isSceneTouchEnable());
-    framesUntilWritten();
+    frameUntilWritten();
     EXPECT_EQ(timesSent("savePhoto"), 1);
     EXPECT_TRUE(std::filesystem::exists(folder_ / kGalleryImageName));
 
     // A second tap before the next item takes none.
     forgetEffects();
     tap(boxCentre(level->captureButton));
-    framesUntilWritten();
+    frameUntilWritten();
     EXPECT_FALSE(played("sounds/camera.mp3"));
     EXPECT_EQ(timesSent("savePhoto"), 1);
 
     apply(Level::Blush, 6);
     advance(0.6);
     tap(boxCentre(level->captureButton));
-    framesUntilWritten();
+    frameUntilWritten();
     EXPECT_EQ(timesSent("savePhoto"), 2);
 }
