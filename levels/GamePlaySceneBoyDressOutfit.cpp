@@ -12,6 +12,7 @@
 #include "levels/GamePlaySceneBoyDress.h"
 #include "levels/GamePlaySceneBoyDressAssets.h"
 #include "levels/ItemFlight.h"
+#include "levels/SidePanelLevel.h"
 #include "toolkit/LevelNodes.h"
 
 using levelNodes::call;
@@ -45,16 +46,12 @@ void GamePlaySceneBoyDress::openFruitGrid(int category) {
     itemCategory = category;
     setShown(itemGrid, true);
     gridFun();
-    playEffect(assets::kClick);
-    if (touchSparkle)
-        touchSparkle->stopSystem();
+    sidePanelLevel::panelTapFeedback(*this, assets::kClick);
     resetEyesPosition();
 }
 
 void GamePlaySceneBoyDress::pickFruit(const PickedItem& item) {
-    playEffect(assets::kClick);
-    if (touchSparkle)
-        touchSparkle->stopSystem();
+    sidePanelLevel::panelTapFeedback(*this, assets::kClick);
     resetEyesPosition();
     updateTexture(itemCategory, itemFolder + std::to_string(item.number) + ".png", item.sprite,
                   fruitSkin);
@@ -72,11 +69,7 @@ void GamePlaySceneBoyDress::closeFruitGrid() {
 }
 
 void GamePlaySceneBoyDress::gridFun() {
-    fruitPicker.hideItems();
-    fruitPicker.open(itemCategory);
-    // The effects are stopped once for each picture shown, as the panel fills.
-    for (int i = 0; i < 6; ++i)
-        stopAllEffect();
+    sidePanelLevel::showCategory(*this, fruitPicker, itemCategory);
 }
 
 void GamePlaySceneBoyDress::gridFunOut() {

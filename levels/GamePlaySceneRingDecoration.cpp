@@ -10,6 +10,7 @@
 #include "levels/GamePlaySceneRing.h"
 #include "levels/GamePlaySceneRingAssets.h"
 #include "levels/ItemFlight.h"
+#include "levels/SidePanelLevel.h"
 #include "toolkit/LevelNodes.h"
 
 using levelNodes::call;
@@ -36,16 +37,12 @@ void GamePlaySceneRing::chooseCategory(int category) {
     gridCategory = category;
     setShown(gridNode, true);
     gridFun();
-    playEffect(assets::kClick);
-    if (touchSparkle)
-        touchSparkle->stopSystem();
+    sidePanelLevel::panelTapFeedback(*this, assets::kClick);
     resetEyesPosition();
 }
 
 void GamePlaySceneRing::applyDecoration(const PickedItem& item) {
-    playEffect(assets::kClick);
-    if (touchSparkle)
-        touchSparkle->stopSystem();
+    sidePanelLevel::panelTapFeedback(*this, assets::kClick);
     resetEyesPosition();
     std::size_t c = static_cast<std::size_t>(gridCategory);
     updateTexture(gridCategory, itemFolders[c] + std::to_string(item.number) + ".png", item.sprite,
@@ -56,11 +53,7 @@ void GamePlaySceneRing::applyDecoration(const PickedItem& item) {
 }
 
 void GamePlaySceneRing::gridFun() {
-    decorationPicker.hideItems();
-    decorationPicker.open(gridCategory);
-    // The effects are stopped once for each picture shown, as the panel fills.
-    for (int i = 0; i < 6; ++i)
-        stopAllEffect();
+    sidePanelLevel::showCategory(*this, decorationPicker, gridCategory);
 }
 
 void GamePlaySceneRing::gridFunOut() {

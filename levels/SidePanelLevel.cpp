@@ -46,6 +46,20 @@ void enterStage(LevelScene& scene) {
     scene.attachStoryPopup();
 }
 
+void showCategory(LevelScene& scene, ItemPicker& picker, int category) {
+    picker.hideItems();
+    picker.open(category);
+    // The effects are stopped once for each picture shown, as the panel fills.
+    for (int i = 0; i < 6; ++i)
+        scene.stopAllEffect();
+}
+
+void panelTapFeedback(LevelScene& scene, const char* clickSound) {
+    scene.playEffect(clickSound);
+    if (scene.touchSparkle)
+        scene.touchSparkle->stopSystem();
+}
+
 ItemPickerConfig pickerConfig(std::vector<engine::Vec2> slots) {
     ItemPickerConfig config;
     config.itemCount = 6;

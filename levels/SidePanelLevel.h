@@ -23,6 +23,12 @@ void finishSetUp(LevelScene& scene);
 // stage and the story popup.
 void enterStage(LevelScene& scene);
 
+// Shows the six pictures of `category` alone in the panel.
+void showCategory(LevelScene& scene, ItemPicker& picker, int category);
+
+// A tap on the panel: the click, and the touch sparkle stops.
+void panelTapFeedback(LevelScene& scene, const char* clickSound);
+
 // Six pictures per category, numbered from 0, at the given slots, hit inside their panel node.
 ItemPickerConfig pickerConfig(std::vector<engine::Vec2> slots);
 
