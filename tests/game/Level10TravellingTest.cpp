@@ -174,10 +174,7 @@ TEST_F(Level10, ThereIsNoNextButtonSoATapAtTheOriginStaysInTheLevel) {
 TEST_F(Level10, TheEndHidesNextAndHomeAndPlaysOneOfThreeExpressionVoices) {
     for (long seed : {1L, 2L, 3L, 5L, 8L, 13L}) {
         SCOPED_TRACE("seed " + std::to_string(seed));
-        srand48(seed);
-        engine::Director::instance().replaceScene(Level::createScene());
-        frames(1);
-        level = layerOf<Level>(engine::Director::instance().runningScene());
+        level = restartWithSeed(seed);
         ASSERT_NE(level, nullptr);
         level->ropeEnabled = true;
         forgetEffects();

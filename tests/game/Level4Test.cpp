@@ -319,10 +319,7 @@ TEST_F(Level4, TheClosingChainPlaysItsClipsAndSoundsOnTimeAndEndsWithThePopupFor
 TEST_F(Level4, OverSeveralSeedsTheRatingIsOneOrTwoStarsAndNoExpressionVoiceIsHeard) {
     for (long seed : {1L, 2L, 3L, 7L, 11L}) {
         SCOPED_TRACE("seed " + std::to_string(seed));
-        srand48(seed);
-        engine::Director::instance().replaceScene(Level::createScene());
-        frames(1);
-        level = layerOf<Level>(engine::Director::instance().runningScene());
+        level = restartWithSeed(seed);
         ASSERT_NE(level, nullptr);
         forgetEffects();
         playUntil([this] { return findPopup() != nullptr; }, 300);

@@ -156,10 +156,7 @@ TEST_F(Level9, TheRibbonHoldsTheHintHandOnTheFlowerAndGoesHomeWhenLetGo) {
 TEST_F(Level9, TheEndScalesTheButtonsAwayAndPlaysOneOfThreeSuccessSounds) {
     for (long seed : {1L, 2L, 3L, 5L, 8L, 13L}) {
         SCOPED_TRACE("seed " + std::to_string(seed));
-        srand48(seed);
-        engine::Director::instance().replaceScene(Level::createScene());
-        frames(1);
-        level = layerOf<Level>(engine::Director::instance().runningScene());
+        level = restartWithSeed(seed);
         ASSERT_NE(level, nullptr);
         // The tag's button and the flower answer by their own boxes wherever the close-up is.
         level->tagEnabled = true;

@@ -1,7 +1,9 @@
-// The fixture the level tests share: the level started as the first scene, taps and drags at its
-// nodes, a driver that plays every armed step frame by frame, and the level-up popup it shows.
+// The fixture the level tests share: the level started as the first scene or again with seeded
+// dice, taps and drags at its nodes, a driver that plays every armed step frame by frame, and the
+// level-up popup it shows.
 #pragma once
 
+#include <cstdlib>
 #include <functional>
 
 #include "frontend/LevelUp.h"
@@ -19,6 +21,15 @@ protected:
     void startLevel() {
         level = start<Level>(Level::createScene());
         ASSERT_NE(level, nullptr);
+    }
+
+    // Seeds the dice with `seed` and runs a fresh `Level` in place of the running one; answers
+    // its layer, or null.
+    Level* restartWithSeed(long seed) {
+        srand48(seed);
+        engine::Director::instance().replaceScene(Level::createScene());
+        frames(1);
+        return layerOf<Level>(engine::Director::instance().runningScene());
     }
 
     static void tapAt(engine::Node* node) { tap(boxCentre(node)); }
