@@ -29,21 +29,7 @@ protected:
         startLevel();
     }
 
-    void tapNode(engine::Node* node) {
-        ASSERT_NE(node, nullptr);
-        tap(boxCentre(node));
-    }
     void openCategory(int category) { tapNode(level->categoryButtons[category]); }
-    engine::Sprite* item(int category, int number) {
-        return level->itemPicker.sprite(category, number);
-    }
-    std::vector<int> shownItems(int category) {
-        std::vector<int> numbers;
-        for (int n = 1; n <= 6; ++n)
-            if (item(category, n)->isVisible())
-                numbers.push_back(n);
-        return numbers;
-    }
     // Opens `category`, turns to the item's page and taps the item.
     void apply(int category, int number) {
         openCategory(category);

@@ -25,25 +25,12 @@ protected:
 
     // Past the intro: the switches have come in and are armed again.
     void afterIntro() { advance(6.6); }
-    void tapNode(engine::Node* node) {
-        ASSERT_NE(node, nullptr);
-        tap(boxCentre(node));
-    }
     // Chooses a character and waits until its panel is armed and the switches are back.
     void choose(int character) {
         tapNode(level->switchButtons[character]);
         advance(character == Level::Boy ? 1.6 : 1.1);
     }
     void openCategory(int character, int j) { tapNode(level->categoryButtons[character][j]); }
-    engine::Sprite* item(int row, int number) { return level->itemPicker.sprite(row, number); }
-    // The numbers of the shown pictures of a column row.
-    std::vector<int> shownItems(int row) {
-        std::vector<int> numbers;
-        for (int n = 1; n <= 6; ++n)
-            if (item(row, n)->isVisible())
-                numbers.push_back(n);
-        return numbers;
-    }
     const std::string& pictureOf(Level::Display display) {
         return level->displays[display]->pictureName();
     }

@@ -5,7 +5,9 @@
 
 #include <cstdlib>
 #include <functional>
+#include <vector>
 
+#include "engine/scene/Sprite.h"
 #include "frontend/LevelUp.h"
 #include "game/FrameTestSupport.h"
 
@@ -33,6 +35,11 @@ protected:
     }
 
     static void tapAt(engine::Node* node) { tap(boxCentre(node)); }
+    // Taps `node`, failing the test for a node the level did not find.
+    static void tapNode(engine::Node* node) {
+        ASSERT_NE(node, nullptr);
+        tap(boxCentre(node));
+    }
 
     // Down on `from`, `moves` moves onto the middle of `to`, up there.
     static void drag(engine::Node* from, engine::Node* to, int moves = 1) {
@@ -53,6 +60,17 @@ protected:
 
     // Takes each step the level has armed this frame, as a player would.
     virtual void playArmedSteps() {}
+
+    // For the levels with an item column: picture `number` of its row `row`, and the numbers of
+    // the shown pictures of that row.
+    engine::Sprite* item(int row, int number) { return level->itemPicker.sprite(row, number); }
+    std::vector<int> shownItems(int row) {
+        std::vector<int> numbers;
+        for (int n = 1; n <= 6; ++n)
+            if (item(row, n)->isVisible())
+                numbers.push_back(n);
+        return numbers;
+    }
 
     LevelUp* findPopup() const {
         for (engine::Node* child : level->children())
