@@ -232,9 +232,7 @@ TEST_F(Level5, OverSeveralSeedsTheRatingIsOneOrTwoStarsAndNoExpressionVoiceIsHea
 TEST_F(Level5, NextLeavesForLevel6AtAnyTimeWithoutASound) {
     for (double at : {0.5, 14.0}) {
         SCOPED_TRACE(at);
-        engine::Director::instance().replaceScene(Level::createScene());
-        frames(1);
-        level = layerOf<Level>(engine::Director::instance().runningScene());
+        level = restart();
         ASSERT_NE(level, nullptr);
         advance(at);
         forgetEffects();

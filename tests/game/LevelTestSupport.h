@@ -25,13 +25,16 @@ protected:
         ASSERT_NE(level, nullptr);
     }
 
-    // Seeds the dice with `seed` and runs a fresh `Level` in place of the running one; answers
-    // its layer, or null.
-    Level* restartWithSeed(long seed) {
-        srand48(seed);
+    // Runs a fresh `Level` in place of the running one; answers its layer, or null.
+    Level* restart() {
         engine::Director::instance().replaceScene(Level::createScene());
         frames(1);
         return layerOf<Level>(engine::Director::instance().runningScene());
+    }
+    // The same with the dice seeded with `seed` first.
+    Level* restartWithSeed(long seed) {
+        srand48(seed);
+        return restart();
     }
 
     static void tapAt(engine::Node* node) { tap(boxCentre(node)); }
