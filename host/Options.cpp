@@ -41,7 +41,7 @@ bool truthy(const std::string& v) {
 }
 
 // One option: its flag, environment variable, whether it takes a value, and how to apply it.
-struct OptionSpec {
+struct OptionDef {
     const char* flag;
     const char* env;
     const char* valueName;  // null for a switch
@@ -49,8 +49,8 @@ struct OptionSpec {
     std::function<bool(Options&, const std::string&)> apply;
 };
 
-const std::vector<OptionSpec>& specs() {
-    static const std::vector<OptionSpec> all = {
+const std::vector<OptionDef>& optionTable() {
+    static const std::vector<OptionDef> all = {
         {"--assets", "TAMBERLUNE_ASSETS", "DIR", "folder of the game's pictures, scenes and sounds",
          [](Options& o, const std::string& v) { return !(o.assets = v).empty(); }},
         {"--data-dir", "TAMBERLUNE_DATA_DIR", "DIR", "folder for the settings store and downloads",
@@ -106,7 +106,7 @@ std::string usageText() {
     std::string text =
         "usage: tamberlune [options]\n"
         "Starts the game in a window, or headless with --headless, --demo or --script.\n\n";
-    for (const OptionSpec& s : specs()) {
+    for (const OptionDef& s : optionTable()) {
         std::string left = std::string("  ") + s.flag;
         if (s.valueName)
             left += std::string(" ") + s.valueName;
@@ -120,7 +120,7 @@ std::string usageText() {
 ParseResult parseOptions(const std::vector<std::string>& args) {
     ParseResult result;
     Options& o = result.options;
-    for (const OptionSpec& s : specs()) {
+    for (const OptionDef& s : optionTable()) {
         const char* value = std::getenv(s.env);
         if (value && *value && !s.apply(o, value)) {
             result.error = std::string("bad value in ") + s.env + ": '" + value + "'";
@@ -140,31 +140,31 @@ ParseResult parseOptions(const std::vector<std::string>& args) {
             arg = arg.substr(0, eq);
             hasInline = true;
         }
-        const OptionSpec* spec = nullptr;
-        for (const OptionSpec& s : specs()) {
+        const OptionDef* option = nullptr;
+        for (const OptionDef& s : optionTable()) {
             if (arg == s.flag)
-                spec = &s;
+                option = &s;
         }
-        if (!spec) {
+        if (!option) {
             result.error = "unknown option '" + args[i] + "' (see --help)";
             return result;
         }
         std::string value = "1";
-        if (spec->valueName) {
+        if (option->valueName) {
             if (hasInline) {
                 value = inlineValue;
             } else if (i + 1 < args.size()) {
                 value = args[++i];
             } else {
-                result.error = std::string(spec->flag) + " needs " + spec->valueName;
+                result.error = std::string(option->flag) + " needs " + option->valueName;
                 return result;
             }
         } else if (hasInline) {
-            result.error = std::string(spec->flag) + " takes no value";
+            result.error = std::string(option->flag) + " takes no value";
             return result;
         }
-        if (!spec->apply(o, value)) {
-            result.error = "bad value for " + std::string(spec->flag) + ": '" + value + "'";
+        if (!option->apply(o, value)) {
+            result.error = "bad value for " + std::string(option->flag) + ": '" + value + "'";
             return result;
         }
     }
