@@ -9,6 +9,29 @@ namespace engine {
 
 namespace ease {
 
+const NamedCurve kNamedCurves[12] = {
+    {"exponentialIn", exponentialIn},
+    {"exponentialOut", exponentialOut},
+    {"exponentialInOut", exponentialInOut},
+    {"cubicIn", cubicIn},
+    {"cubicOut", cubicOut},
+    {"cubicInOut", cubicInOut},
+    {"bounceIn", bounceIn},
+    {"bounceOut", bounceOut},
+    {"bounceInOut", bounceInOut},
+    {"backIn", backIn},
+    {"backOut", backOut},
+    {"backInOut", backInOut},
+};
+
+float (*curveNamed(std::string_view name))(float) {
+    for (const NamedCurve& c : kNamedCurves) {
+        if (name == c.name)
+            return c.curve;
+    }
+    return nullptr;
+}
+
 float exponentialIn(float t) {
     return t <= 0 ? 0 : std::pow(2.0f, 10 * (t - 1));
 }

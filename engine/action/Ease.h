@@ -5,6 +5,8 @@
 // the sequence as one. Curves map 0 to 0 and 1 to 1; back curves leave [0, 1] on the way.
 #pragma once
 
+#include <string_view>
+
 #include "engine/action/Action.h"
 #include "engine/base/Ref.h"
 
@@ -26,6 +28,15 @@ float bounceInOut(float t);
 float backIn(float t);
 float backOut(float t);
 float backInOut(float t);
+
+struct NamedCurve {
+    const char* name;  // as scene files write it: "cubicIn", "backOut", ...
+    float (*curve)(float);
+};
+// Every curve above by name, in declaration order.
+extern const NamedCurve kNamedCurves[12];
+// The curve called `name`, or null when there is none.
+float (*curveNamed(std::string_view name))(float);
 
 }  // namespace ease
 

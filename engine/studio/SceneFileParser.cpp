@@ -38,26 +38,6 @@ constexpr NamedProperty kTrackProperties[] = {
     {"z", TrackProperty::Z},
 };
 
-struct NamedCurve {
-    const char* name;
-    KeyCurve curve;
-};
-constexpr NamedCurve kCurves[] = {
-    {"linear", nullptr},
-    {"exponentialIn", ease::exponentialIn},
-    {"exponentialOut", ease::exponentialOut},
-    {"exponentialInOut", ease::exponentialInOut},
-    {"cubicIn", ease::cubicIn},
-    {"cubicOut", ease::cubicOut},
-    {"cubicInOut", ease::cubicInOut},
-    {"bounceIn", ease::bounceIn},
-    {"bounceOut", ease::bounceOut},
-    {"bounceInOut", ease::bounceInOut},
-    {"backIn", ease::backIn},
-    {"backOut", ease::backOut},
-    {"backInOut", ease::backInOut},
-};
-
 // Properties every node type takes, and the ones only some types take.
 constexpr std::string_view kCommonKeys[] = {"type",    "name",  "position", "anchor",
                                             "size",    "scale", "rotation", "visible",
@@ -528,15 +508,14 @@ bool Parser::readKey(json_t* entry, const std::string& where, TrackProperty prop
     }
     if (count == 3) {
         const char* name = json_string_value(json_array_get(entry, 2));
-        auto it = std::find_if(std::begin(kCurves), std::end(kCurves), [&](const NamedCurve& c) {
-            return name && c.name == std::string_view(name);
-        });
-        if (it == std::end(kCurves)) {
+        std::string_view curveName = name ? name : "";
+        KeyCurve curve = curveName == "linear" ? nullptr : ease::curveNamed(curveName);
+        if (!curve && curveName != "linear") {
             problem(where,
                     "unknown easing (linear, cubicIn, backOut, ... as in content/README.md)");
             return false;
         }
-        key.curve = it->curve;
+        key.curve = curve;
     }
     return true;
 }

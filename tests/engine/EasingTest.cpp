@@ -10,35 +10,13 @@
 
 using namespace engine;
 
-namespace {
-
-struct Curve {
-    const char* name;
-    float (*fn)(float);
-};
-
-const Curve kCurves[] = {
-    {"exponentialIn", ease::exponentialIn},
-    {"exponentialOut", ease::exponentialOut},
-    {"exponentialInOut", ease::exponentialInOut},
-    {"cubicIn", ease::cubicIn},
-    {"cubicOut", ease::cubicOut},
-    {"cubicInOut", ease::cubicInOut},
-    {"bounceIn", ease::bounceIn},
-    {"bounceOut", ease::bounceOut},
-    {"bounceInOut", ease::bounceInOut},
-    {"backIn", ease::backIn},
-    {"backOut", ease::backOut},
-    {"backInOut", ease::backInOut},
-};
-
-}  // namespace
+namespace {}  // namespace
 
 TEST(EasingCurve, StartsAtZeroAndEndsAtOne) {
-    for (const Curve& c : kCurves) {
+    for (const ease::NamedCurve& c : ease::kNamedCurves) {
         SCOPED_TRACE(c.name);
-        EXPECT_NEAR(c.fn(0), 0, 1e-6);
-        EXPECT_NEAR(c.fn(1), 1, 1e-6);
+        EXPECT_NEAR(c.curve(0), 0, 1e-6);
+        EXPECT_NEAR(c.curve(1), 1, 1e-6);
     }
 }
 
