@@ -4,7 +4,7 @@
 #include <string>
 
 #include "ads/exitMenu.h"
-
+#include "app/LevelRegistry.h"
 #include "engine/action/Composite.h"
 #include "engine/action/Instant.h"
 #include "engine/action/Interval.h"
@@ -18,7 +18,6 @@
 #include "engine/studio/NodeSearch.h"
 #include "engine/studio/SceneFile.h"
 #include "engine/studio/Timeline.h"
-#include "frontend/LevelPlaceholder.h"
 #include "frontend/MainMenu.h"
 #include "toolkit/LevelNodes.h"
 
@@ -143,7 +142,7 @@ void GamePlaySceneSelection::levelButtonTouched(engine::Ref* sender, engine::Tou
     if (levelStarting || !isSceneTouchEnable())
         return;
     // A button past the tenth has no level: the map stays as it is.
-    if (!isLevelNumber(chosenLevel + 1))
+    if (!findLevel(chosenLevel + 1))
         return;
     levelStarting = true;
     mapMenu->setEnabled(false);
@@ -158,7 +157,7 @@ void GamePlaySceneSelection::levelButtonTouched(engine::Ref* sender, engine::Tou
     engine::Director::instance().eventDispatcher().removeAllEventListeners();
     mapHand->setVisible(false);
     // Made only now, after the removal, so that the level keeps the listeners it registers.
-    runScene(createLevelOrPlaceholder(chosenLevel + 1));
+    runScene(createLevelScene(chosenLevel + 1));
 }
 
 void GamePlaySceneSelection::eventHandler(engine::Ref* sender) {

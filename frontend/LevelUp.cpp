@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "app/LevelRegistry.h"
 #include "engine/action/Composite.h"
 #include "engine/action/Instant.h"
 #include "engine/action/Interval.h"
@@ -16,7 +17,6 @@
 #include "engine/studio/SceneFile.h"
 #include "engine/studio/Timeline.h"
 #include "frontend/GamePlaySceneSelection.h"
-#include "frontend/LevelPlaceholder.h"
 #include "toolkit/LevelNodes.h"
 
 namespace {
@@ -114,9 +114,8 @@ void LevelUp::hideNext() {
 }
 
 void LevelUp::runSceneNumber(int n) {
-    if (!isLevelNumber(n))
-        return;
-    runScene(createLevelOrPlaceholder(n));
+    if (engine::Scene* level = createLevelScene(n))
+        runScene(level);
 }
 
 bool LevelUp::hits(engine::Node* button, engine::Vec2 point) {

@@ -5,8 +5,8 @@
 #include <span>
 #include <tuple>
 
-#include "toolkit/ItemPicker.h"
-#include "toolkit/LevelFrame.h"
+#include "levels/frame/ItemPicker.h"
+#include "levels/frame/LevelFrame.h"
 
 namespace dressingRoomLevel {
 

@@ -10,8 +10,8 @@
 #include <string>
 
 #include "engine/scene/Sprite.h"
-#include "toolkit/ItemPicker.h"
-#include "toolkit/LevelFrame.h"
+#include "levels/frame/ItemPicker.h"
+#include "levels/frame/LevelFrame.h"
 
 class GamePlaySceneBoyDress : public LevelScene {
 public:

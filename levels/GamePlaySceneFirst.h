@@ -10,7 +10,7 @@
 #include <functional>
 #include <vector>
 
-#include "toolkit/LevelFrame.h"
+#include "levels/frame/LevelFrame.h"
 
 namespace engine {
 class FiniteTimeAction;

@@ -10,8 +10,8 @@
 #include "engine/studio/Timeline.h"
 #include "levels/GamePlayScenePlantingAssets.h"
 #include "toolkit/LevelNodes.h"
-#include "toolkit/LevelTweaks.h"
-#include "toolkit/StoryLevelFrame.h"
+#include "levels/frame/LevelTweaks.h"
+#include "levels/frame/StoryLevelFrame.h"
 
 REGISTER_LEVEL(9, GamePlayScenePlanting)
 

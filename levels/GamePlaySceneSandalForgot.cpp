@@ -13,7 +13,7 @@
 #include "engine/studio/NodeSearch.h"
 #include "engine/studio/Timeline.h"
 #include "toolkit/LevelNodes.h"
-#include "toolkit/LevelTweaks.h"
+#include "levels/frame/LevelTweaks.h"
 
 REGISTER_LEVEL(4, GamePlaySceneSandalForgot)
 

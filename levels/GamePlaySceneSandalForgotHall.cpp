@@ -7,8 +7,8 @@
 #include "engine/studio/Timeline.h"
 #include "levels/GamePlaySceneSandalForgot.h"
 #include "toolkit/LevelNodes.h"
-#include "toolkit/LevelTweaks.h"
-#include "toolkit/SharedLevelSounds.h"
+#include "levels/frame/LevelTweaks.h"
+#include "levels/frame/SharedLevelSounds.h"
 
 using levelNodes::boxesIntersect;
 using levelNodes::call;

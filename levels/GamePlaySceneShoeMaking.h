@@ -11,8 +11,8 @@
 #include <functional>
 #include <string>
 
-#include "toolkit/IndexedGroups.h"
-#include "toolkit/LevelFrame.h"
+#include "levels/frame/IndexedGroups.h"
+#include "levels/frame/LevelFrame.h"
 
 class GamePlaySceneShoeMaking : public LevelScene {
 public:

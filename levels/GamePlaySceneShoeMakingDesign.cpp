@@ -12,7 +12,7 @@
 #include "engine/studio/Timeline.h"
 #include "levels/GamePlaySceneShoeMaking.h"
 #include "toolkit/LevelNodes.h"
-#include "toolkit/LevelTweaks.h"
+#include "levels/frame/LevelTweaks.h"
 
 using levelNodes::boxesIntersect;
 using levelNodes::call;

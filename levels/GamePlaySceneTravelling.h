@@ -9,8 +9,8 @@
 
 #include <array>
 
-#include "toolkit/ItemPicker.h"
-#include "toolkit/LevelFrame.h"
+#include "levels/frame/ItemPicker.h"
+#include "levels/frame/LevelFrame.h"
 
 namespace engine {
 class Node;

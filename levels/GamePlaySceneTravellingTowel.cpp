@@ -9,7 +9,7 @@
 #include "levels/GamePlaySceneTravelling.h"
 #include "levels/GamePlaySceneTravellingAssets.h"
 #include "toolkit/LevelNodes.h"
-#include "toolkit/LevelTweaks.h"
+#include "levels/frame/LevelTweaks.h"
 
 using levelNodes::call;
 using levelNodes::playClip;

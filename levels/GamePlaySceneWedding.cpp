@@ -13,8 +13,8 @@
 #include "engine/studio/Timeline.h"
 #include "levels/GamePlaySceneWeddingAssets.h"
 #include "toolkit/LevelNodes.h"
-#include "toolkit/LevelTweaks.h"
-#include "toolkit/StoryLevelFrame.h"
+#include "levels/frame/LevelTweaks.h"
+#include "levels/frame/StoryLevelFrame.h"
 
 REGISTER_LEVEL(8, GamePlaySceneWedding)
 

@@ -9,7 +9,7 @@
 
 #include <array>
 
-#include "toolkit/LevelFrame.h"
+#include "levels/frame/LevelFrame.h"
 
 namespace engine {
 class Node;

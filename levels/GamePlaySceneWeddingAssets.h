@@ -2,8 +2,8 @@
 #pragma once
 
 #include "engine/base/Geometry.h"
-#include "toolkit/IndexedGroups.h"
-#include "toolkit/SharedLevelSounds.h"
+#include "levels/frame/IndexedGroups.h"
+#include "levels/frame/SharedLevelSounds.h"
 
 namespace level8 {
 

@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "engine/base/Geometry.h"
-#include "toolkit/ItemPicker.h"
-#include "toolkit/LevelFrame.h"
+#include "levels/frame/ItemPicker.h"
+#include "levels/frame/LevelFrame.h"
 
 namespace sidePanelLevel {
 

@@ -16,7 +16,6 @@
 #include "engine/scene/Menu.h"
 #include "engine/scene/ParticleSystem.h"
 #include "engine/scene/Sprite.h"
-#include "frontend/LevelPlaceholder.h"
 #include "game/FrameTestSupport.h"
 #include "levels/GamePlaySceneFirst.h"
 
@@ -121,14 +120,7 @@ TEST_F(LevelFrame, NextInTheFirstSecondLeavesForTheNextLevel) {
 
     engine::Scene* next = engine::Director::instance().targetScene();
     ASSERT_NE(next, engine::Director::instance().runningScene());
-    const LevelEntry* second = findLevel(2);
-    if (second) {
-        EXPECT_EQ(screenClass(next), second->className);
-    } else {
-        auto* stand = layerOf<LevelPlaceholder>(next);
-        ASSERT_NE(stand, nullptr);
-        EXPECT_EQ(stand->levelNumber, 2);
-    }
+    EXPECT_EQ(screenClass(next), "GamePlaySceneBoyDress");
     EXPECT_EQ(effects(), std::vector<std::string>{kStopAll});  // no click on level 1's next
 }
 

@@ -20,7 +20,7 @@
 #include "engine/render/Renderer.h"
 #include "engine/scene/Scene.h"
 #include "game/ShellTestFixture.h"
-#include "toolkit/LevelFrame.h"
+#include "levels/frame/LevelFrame.h"
 
 // A level with nothing of its own: the frame on the stage of "GamePlayScene1.csb".
 class ProbeLevel : public LevelScene {

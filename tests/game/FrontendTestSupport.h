@@ -13,7 +13,6 @@
 #include "engine/scene/Node.h"
 #include "engine/scene/Scene.h"
 #include "engine/studio/Timeline.h"
-#include "frontend/LevelPlaceholder.h"
 #include "game/ShellTestFixture.h"
 
 class FrontendWorld : public GameWorld {
@@ -56,12 +55,10 @@ protected:
         return node->parent() ? node->parent()->convertToWorldSpace(middle) : middle;
     }
 
-    // The level a scene plays: its registered class's number, or the stand-in's; 0 for none.
+    // The level a scene plays: its registered class's number; 0 for none.
     static int levelOf(engine::Scene* scene) {
         if (!scene || scene->children().empty())
             return 0;
-        if (auto* stand = dynamic_cast<LevelPlaceholder*>(scene->children().front()))
-            return stand->levelNumber;
         std::string name = screenClass(scene);
         for (int n = 1; n <= 10; ++n)
             if (const LevelEntry* entry = findLevel(n); entry && name == entry->className)

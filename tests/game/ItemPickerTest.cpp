@@ -2,7 +2,7 @@
 // tap finds, in both hit-test forms.
 #include "engine/scene/Sprite.h"
 #include "game/ShellTestFixture.h"
-#include "toolkit/ItemPicker.h"
+#include "levels/frame/ItemPicker.h"
 
 namespace {
 

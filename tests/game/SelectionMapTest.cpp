@@ -106,14 +106,3 @@ TEST_F(SelectionMap, TheMapComesAliveAfterItsEntrance) {
     EXPECT_TRUE(map->mapTimeline->isLooping());
     EXPECT_EQ(engine::contentErrorCount(), 0u);
 }
-
-TEST_F(SelectionMap, TheStandInOfAnUnregisteredLevelLeadsBackToTheMap) {
-    engine::Scene* standIn = LevelPlaceholder::createScene(6);
-    runFirstScene(standIn);
-    auto* screen = runningScreen<LevelPlaceholder>();
-    ASSERT_NE(screen, nullptr);
-    tap(centreOf(screen->homeItem));
-    ASSERT_EQ(screenClass(scenes_.back()), "GamePlaySceneSelection");
-    EXPECT_EQ(timesPlayed("sounds/selection.mp3"), 1);
-    EXPECT_EQ(engine::contentErrorCount(), 0u);
-}

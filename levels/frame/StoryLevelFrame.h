@@ -2,7 +2,7 @@
 // frameValues() lists only what is its own.
 #pragma once
 
-#include "toolkit/LevelFrame.h"
+#include "levels/frame/LevelFrame.h"
 
 namespace storyFrame {
 

@@ -1,12 +1,12 @@
 // The level frame's touch handling: the head every level's touch-began shares, the sparkle and
 // pupil that follow the finger, and leaving by the home and next buttons.
+#include "app/LevelRegistry.h"
 #include "engine/core/Director.h"
 #include "engine/event/EventListener.h"
 #include "engine/scene/ParticleSystem.h"
 #include "engine/scene/Sprite.h"
 #include "frontend/GamePlaySceneSelection.h"
-#include "frontend/LevelPlaceholder.h"
-#include "toolkit/LevelFrame.h"
+#include "levels/frame/LevelFrame.h"
 #include "toolkit/LevelNodes.h"
 
 bool LevelScene::onTouchBegan(engine::Touch* touch) {
@@ -109,6 +109,6 @@ void LevelScene::goNext() {
     if (config_.nextPlaysClick)
         playEffect(config_.clickSound);
     engine::Director::instance().eventDispatcher().removeAllEventListeners();
-    if (engine::Scene* next = createLevelOrPlaceholder(config_.nextLevel))
+    if (engine::Scene* next = createLevelScene(config_.nextLevel))
         runWithInterScene(next);
 }

@@ -1,6 +1,6 @@
 // The paged item picker: building the pictures, opening and closing the column, paging and
 // finding the tapped item.
-#include "toolkit/ItemPicker.h"
+#include "levels/frame/ItemPicker.h"
 
 #include "engine/scene/Sprite.h"
 #include "toolkit/Animations.h"

@@ -1,5 +1,5 @@
 // The level frame's set-up (when the layer is made) and entering (when it joins the stage).
-#include "toolkit/LevelFrame.h"
+#include "levels/frame/LevelFrame.h"
 
 #include <cstdlib>
 

@@ -14,7 +14,7 @@
 #include "engine/scene/Sprite.h"
 #include "engine/studio/Timeline.h"
 #include "frontend/LevelUp.h"
-#include "toolkit/LevelFrame.h"
+#include "levels/frame/LevelFrame.h"
 #include "toolkit/LevelNodes.h"
 
 using levelNodes::call;
