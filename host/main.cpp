@@ -17,6 +17,7 @@
 #include "engine/platform/Device.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Window.h"
+#include "host/BannerStrip.h"
 #include "host/DesktopJavaPart.h"
 #include "host/DesktopOpener.h"
 #include "host/FrameLoop.h"
@@ -104,15 +105,7 @@ int runWindow(const host::Options& options, host::HostEnvironment& env) {
     javaPart.attach();
     // While the stand-in shows a banner, a strip across the top of the window stands for it.
     env.renderer->setWindowOverlay([&javaPart](SDL_Renderer* renderer, engine::Size pixels) {
-        if (!javaPart.bannerShown())
-            return;
-        SDL_Rect strip{0, 0, static_cast<int>(pixels.width), javaPart.bannerHeight()};
-        SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
-        SDL_SetRenderDrawColor(renderer, 250, 210, 60, 255);
-        SDL_RenderFillRect(renderer, &strip);
-        SDL_Rect inner{8, 8, strip.w - 16, strip.h - 16};
-        SDL_SetRenderDrawColor(renderer, 60, 60, 60, 255);
-        SDL_RenderDrawRect(renderer, &inner);
+        host::drawBannerStrip(javaPart, renderer, pixels);
     });
     // Web pages go to the desktop's opener; store links are only logged and traced.
     engine::Device::instance().setURLOpener(

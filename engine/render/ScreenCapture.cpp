@@ -63,6 +63,8 @@ ScreenCapture::~ScreenCapture() {
     wake_.notify_all();
     if (worker_.joinable())
         worker_.join();
+    else
+        releaseWorkerTarget();  // made on this thread when there is no worker
     // Requests whose frame never came still get their answer.
     if (!pending_.empty()) {
         auto job = std::make_shared<Job>();
@@ -110,6 +112,12 @@ void ScreenCapture::frameBuilt(const DrawList& list, float fadeOverlay, Size pix
 }
 
 void ScreenCapture::queue(std::shared_ptr<Job> job) {
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+    // A browser build without threads encodes right here; the answer still comes next frame.
+    IMG_Init(IMG_INIT_PNG);
+    runJob(std::move(job));
+    return;
+#endif
     startWorker();
     {
         std::lock_guard<std::mutex> lock(mutex_);
@@ -158,13 +166,7 @@ void ScreenCapture::workerLoop() {
         busy_ = true;
         lock.unlock();
 
-        bool drawn = !job->needsDrawing || drawOnWorker(*job);
-        job->written.assign(job->requests.size(), false);
-        if (drawn)
-            for (std::size_t i = 0; i < job->requests.size(); ++i)
-                job->written[i] = writePng(job->requests[i].path, job->pixels.data(), job->width,
-                                           job->height, job->width * 4);
-        answer(std::move(job), drawn);
+        runJob(std::move(job));
 
         lock.lock();
         busy_ = false;
@@ -172,14 +174,28 @@ void ScreenCapture::workerLoop() {
             idle_.notify_all();
     }
     lock.unlock();
+    releaseWorkerTarget();
+    // SDL keeps per-thread data (its error text) that only its own threads free on exit.
+    SDL_TLSCleanup();
+}
+
+void ScreenCapture::runJob(std::shared_ptr<Job> job) {
+    bool drawn = !job->needsDrawing || drawOnWorker(*job);
+    job->written.assign(job->requests.size(), false);
+    if (drawn)
+        for (std::size_t i = 0; i < job->requests.size(); ++i)
+            job->written[i] = writePng(job->requests[i].path, job->pixels.data(), job->width,
+                                       job->height, job->width * 4);
+    answer(std::move(job), drawn);
+}
+
+void ScreenCapture::releaseWorkerTarget() {
     if (workerRenderer_)
         SDL_DestroyRenderer(workerRenderer_);
     if (workerSurface_)
         SDL_FreeSurface(workerSurface_);
     workerRenderer_ = nullptr;
     workerSurface_ = nullptr;
-    // SDL keeps per-thread data (its error text) that only its own threads free on exit.
-    SDL_TLSCleanup();
 }
 
 bool ScreenCapture::drawOnWorker(Job& job) {

@@ -57,6 +57,9 @@ private:
     void queue(std::shared_ptr<Job> job);
     void startWorker();
     void workerLoop();
+    // Draws (when needed), writes and answers one job; on the worker, or inline without threads.
+    void runJob(std::shared_ptr<Job> job);
+    void releaseWorkerTarget();
     // Draws a job's draw list on the worker's own target and reads the pixels back.
     bool drawOnWorker(Job& job);
     static void answer(std::shared_ptr<Job> job, bool succeeded);

@@ -1,0 +1,38 @@
+// What the game asks of the web page it runs in: keeping the settings store in the browser's
+// storage, opening links, offering saved photos, the page's back gesture, and the frame loop.
+#pragma once
+
+#include <string>
+
+namespace engine {
+class Renderer;
+class Window;
+}  // namespace engine
+
+namespace host {
+
+class DesktopJavaPart;
+
+namespace web {
+
+// The folder that lives in the browser's IndexedDB; the page mounts and loads it before main().
+inline constexpr const char* kDataFolder = "/data";
+// Where the page packs the generated assets.
+inline constexpr const char* kAssetFolder = "/assets";
+
+// Saves the data folder to the browser's storage after every store write, so a stored key
+// survives a reload. Writes during a save are saved by one more save after it.
+void persistStoreWrites();
+// Opens web pages in a new tab; store links are only logged.
+void openLinksInPage();
+// Runs the window's frame loop from the browser's own timer at the game's frame rate, offering
+// each photo the Java stand-in saves as a download in the page's gallery. Never returns.
+void runPageLoop(engine::Window& window, engine::Renderer& renderer, DesktopJavaPart& javaPart);
+// Tells the page that the game is up (its loading message goes) or how a play script ended.
+void reportReady();
+// Prints each scene change on the console ("page: T s  scene NAME") and keeps the name in the page.
+void reportSceneChanges();
+void reportScriptResult(int status, const std::string& failure);
+
+}  // namespace web
+}  // namespace host

@@ -1,0 +1,207 @@
+// The browser test: the web build in headless Chromium, driven through puppeteer-core.
+//
+//   node tests/web/browser-test.js BASE_URL OUT_DIR
+//
+// The page must be served at BASE_URL with the play scripts under BASE_URL/play/. Checks that the
+// page loads and comes through the start scene and the splash to the main menu; that taps on the
+// privacy notice's OK, play and a level button reach that level; that a stored key survives a
+// reload; and that play scripts pass inside the page. Writes screenshots of the main menu and of
+// level 1 into OUT_DIR, and prints the load time, the busiest frame time of level 1 and a closing
+// "N passed, N failed" line.
+"use strict";
+const fs = require("fs");
+const os = require("os");
+const path = require("path");
+const puppeteer = require("puppeteer-core");
+
+const [base, outDir] = process.argv.slice(2);
+if (!base || !outDir) {
+  console.error("usage: browser-test.js BASE_URL OUT_DIR");
+  process.exit(2);
+}
+fs.mkdirSync(outDir, { recursive: true });
+const chromium = process.env.CHROMIUM || "/usr/bin/chromium";
+const scripts = (process.env.WEB_PLAY_SCRIPTS || "level1.play splashLaunch.play").split(/\s+/);
+
+let passed = 0;
+let failed = 0;
+function check(name, ok, detail) {
+  if (ok) passed++;
+  else failed++;
+  console.log(`${ok ? "ok  " : "FAIL"} ${name}${detail ? ": " + detail : ""}`);
+  return ok;
+}
+
+// Console lines of a page, with a way to wait for one that matches.
+function watchConsole(page, log) {
+  const lines = [];
+  const waiters = [];
+  page.on("console", (msg) => {
+    const text = msg.text();
+    lines.push(text);
+    log.push(text);
+    for (const w of waiters.slice()) {
+      if (w.re.test(text)) {
+        waiters.splice(waiters.indexOf(w), 1);
+        w.resolve(text);
+      }
+    }
+  });
+  page.on("pageerror", (err) => log.push("pageerror: " + err.message));
+  return {
+    lines,
+    waitFor(re, ms) {
+      const seen = lines.find((l) => re.test(l));
+      if (seen) return Promise.resolve(seen);
+      return new Promise((resolve, reject) => {
+        const w = { re, resolve };
+        waiters.push(w);
+        setTimeout(() => {
+          const i = waiters.indexOf(w);
+          if (i >= 0) {
+            waiters.splice(i, 1);
+            reject(new Error(`no console line ${re} within ${ms} ms`));
+          }
+        }, ms);
+      });
+    },
+  };
+}
+
+async function tap(page, target) {
+  const point = await page.evaluate((t) => Module.tamberlunePage.targetPoint(t), target);
+  if (!point) throw new Error("no node " + target + " in scene " + (await sceneOf(page)));
+  await page.mouse.click(point.x, point.y, { delay: 80 });
+}
+
+async function waitForNode(page, target, ms) {
+  await page.waitForFunction((t) => !!Module.tamberlunePage.targetPoint(t), { timeout: ms }, target);
+}
+
+const sceneOf = (page) => page.evaluate(() => Module.tamberlunePage && Module.tamberlunePage.scene);
+const stored = (page, key) =>
+  page.evaluate((k) => Module.ccall("tamberlune_stored", "string", ["string"], [k]), key);
+
+// Frame times of the page's own loop over `ms`, from the browser's frame callbacks.
+async function busiestFrame(page, ms) {
+  return page.evaluate(async (ms) => {
+    const times = [];
+    await new Promise((resolve) => {
+      let last = performance.now();
+      const end = last + ms;
+      function tick(now) {
+        times.push(now - last);
+        last = now;
+        if (now < end) requestAnimationFrame(tick);
+        else resolve();
+      }
+      requestAnimationFrame(tick);
+    });
+    times.sort((a, b) => a - b);
+    return { max: times[times.length - 1], p95: times[Math.floor(times.length * 0.95)], n: times.length };
+  }, ms);
+}
+
+async function main() {
+  const args = [
+    "--headless=new", "--enable-unsafe-swiftshader", "--use-angle=swiftshader",
+    "--autoplay-policy=no-user-gesture-required", "--window-size=960,640",
+    "--disable-gpu-sandbox", "--no-first-run", "--no-default-browser-check",
+  ];
+  // Chromium's sandbox refuses to start as root; anywhere else it stays on.
+  if (process.getuid && process.getuid() === 0) args.push("--no-sandbox");
+  const profile = fs.mkdtempSync(path.join(os.tmpdir(), "tamberlune-chromium-"));
+  const browser = await puppeteer.launch({
+    executablePath: chromium, args, userDataDir: profile, headless: true,
+    defaultViewport: { width: 960, height: 640 }, protocolTimeout: 240000,
+  });
+  const log = [];
+  try {
+    const page = await browser.newPage();
+    const con = watchConsole(page, log);
+
+    // --- Launch to the main menu --------------------------------------------------------------
+    const started = Date.now();
+    await page.goto(base + "index.html", { waitUntil: "load", timeout: 60000 });
+    let ok = true;
+    for (const scene of ["Policy", "Splash", "MainMenu"]) {
+      try {
+        await con.waitFor(new RegExp(`scene ${scene}$`), 60000);
+        check(`the ${scene} scene comes`, true);
+      } catch (e) {
+        ok = check(`the ${scene} scene comes`, false, e.message);
+        break;
+      }
+    }
+    const loadSeconds = (Date.now() - started) / 1000;
+    if (ok) console.log(`figure: page load to main menu ${loadSeconds.toFixed(1)} s`);
+
+    // --- Taps: the privacy notice's OK, play, a level button ---------------------------------
+    if (ok) {
+      try {
+        await waitForNode(page, "btnOk", 20000);
+        await new Promise((r) => setTimeout(r, 1500));
+        await page.screenshot({ path: path.join(outDir, "main-menu.png") });
+        await tap(page, "btnOk");
+        await new Promise((r) => setTimeout(r, 1200));
+        await tap(page, "play");
+        await con.waitFor(/scene GamePlaySceneSelection$/, 20000);
+        await waitForNode(page, "Button_1", 20000);
+        await new Promise((r) => setTimeout(r, 4500));
+        await tap(page, "Button_1");
+        await con.waitFor(/scene GamePlaySceneFirst$/, 20000);
+        check("taps on OK, play and level 1's button reach level 1", true);
+        await new Promise((r) => setTimeout(r, 2500));
+        await page.screenshot({ path: path.join(outDir, "level1.png") });
+        const frame = await busiestFrame(page, 5000);
+        console.log(`figure: level 1 frame interval in Chromium over 5 s: busiest ` +
+          `${frame.max.toFixed(1)} ms, 95th percentile ${frame.p95.toFixed(1)} ms (${frame.n} frames)`);
+      } catch (e) {
+        ok = check("taps on OK, play and level 1's button reach level 1", false, e.message);
+      }
+    }
+
+    // --- A stored key survives a reload -------------------------------------------------------
+    if (ok) {
+      const before = await stored(page, "isOnMain");
+      // The store's write is copied to IndexedDB asynchronously; wait for the copy to finish.
+      await page.waitForFunction(() => !Module.tamberlunePage.saving && Module.tamberlunePage.saves > 0,
+        { timeout: 10000 });
+      await page.reload({ waitUntil: "load" });
+      con.lines.length = 0;
+      await con.waitFor(/scene Policy$/, 60000);
+      const after = await stored(page, "isOnMain");
+      check("a stored key survives a reload", before === "false" && after === "false",
+        `isOnMain was ${before}, after the reload ${after}`);
+    }
+    await page.close();
+
+    // --- Play scripts inside the page ----------------------------------------------------------
+    for (const script of scripts) {
+      const p = await browser.newPage();
+      const c = watchConsole(p, log);
+      await p.goto(`${base}index.html?script=play/${script}`, { waitUntil: "load", timeout: 60000 });
+      try {
+        const line = await c.waitFor(/^play: result /, 180000);
+        const failures = c.lines.filter((l) => /^play: /.test(l) && !/^play: result /.test(l));
+        check(`${script} passes in the page`, /passed$/.test(line), failures.join(" | "));
+      } catch (e) {
+        check(`${script} passes in the page`, false, e.message);
+      }
+      await p.close();
+    }
+  } finally {
+    await browser.close();
+    fs.rmSync(profile, { recursive: true, force: true });
+    fs.writeFileSync(path.join(outDir, "console.log"), log.join("\n") + "\n");
+  }
+  if (failed) console.log(`the page's console is in ${path.join(outDir, "console.log")}`);
+  console.log(`${passed} passed, ${failed} failed`);
+  process.exit(failed ? 1 : 0);
+}
+
+main().catch((e) => {
+  console.log("FAIL the browser test stopped: " + (e && e.stack ? e.stack : e));
+  console.log(`${passed} passed, ${failed + 1} failed`);
+  process.exit(1);
+});
