@@ -29,13 +29,22 @@ struct PageLoop {
     engine::Window* window = nullptr;
     DesktopJavaPart* javaPart = nullptr;
     std::size_t photosOffered = 0;
+    // The time each frame's work took (events, update, drawing), since the page last asked.
+    double busiestMs = 0;
+    double totalMs = 0;
+    long frames = 0;
 };
 PageLoop loop;
 
 void runOneFrame() {
     engine::Director& director = engine::Director::instance();
+    double start = emscripten_get_now();
     loop.window->pumpEvents();
     director.mainLoop(director.animationInterval());
+    double ms = emscripten_get_now() - start;
+    loop.busiestMs = ms > loop.busiestMs ? ms : loop.busiestMs;
+    loop.totalMs += ms;
+    ++loop.frames;
     const auto& photos = loop.javaPart->savedPhotos();
     for (; loop.photosOffered < photos.size(); ++loop.photosOffered) {
         const std::string& path = photos[loop.photosOffered];
@@ -132,5 +141,18 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* tamberlune_stored(const char* key) {
     static std::string answer;
     engine::KeyValueStore& store = engine::KeyValueStore::instance();
     answer = key && store.hasKey(key) ? store.stringForKey(key) : "(absent)";
+    return answer.c_str();
+}
+
+// The frames since the last call: "busiest ms,mean ms,count"; starts a new count.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* tamberlune_frame_times() {
+    static std::string answer;
+    char text[96];
+    std::snprintf(text, sizeof text, "%.2f,%.2f,%ld", host::web::loop.busiestMs,
+                  host::web::loop.frames ? host::web::loop.totalMs / host::web::loop.frames : 0.0,
+                  host::web::loop.frames);
+    host::web::loop = {host::web::loop.window, host::web::loop.javaPart,
+                       host::web::loop.photosOffered};
+    answer = text;
     return answer.c_str();
 }

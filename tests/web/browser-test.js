@@ -82,24 +82,30 @@ const sceneOf = (page) => page.evaluate(() => Module.tamberlunePage && Module.ta
 const stored = (page, key) =>
   page.evaluate((k) => Module.ccall("tamberlune_stored", "string", ["string"], [k]), key);
 
-// Frame times of the page's own loop over `ms`, from the browser's frame callbacks.
-async function busiestFrame(page, ms) {
-  return page.evaluate(async (ms) => {
-    const times = [];
-    await new Promise((resolve) => {
-      let last = performance.now();
-      const end = last + ms;
-      function tick(now) {
-        times.push(now - last);
-        last = now;
-        if (now < end) requestAnimationFrame(tick);
-        else resolve();
-      }
-      requestAnimationFrame(tick);
-    });
-    times.sort((a, b) => a - b);
-    return { max: times[times.length - 1], p95: times[Math.floor(times.length * 0.95)], n: times.length };
-  }, ms);
+// The game's own frame times (events, update, drawing) since the last call.
+async function frameTimes(page) {
+  const text = await page.evaluate(() => Module.ccall("tamberlune_frame_times", "string", [], []));
+  const [busiest, mean, count] = text.split(",").map(Number);
+  return { busiest, mean, count };
+}
+
+// Level 1's busiest moment: the first machine working with the finger on it and the explosion
+// going off, about 8.6 s after the level starts.
+async function level1BusiestFrame(page) {
+  await waitForNode(page, "part1/handPointing", 5000);
+  await new Promise((r) => setTimeout(r, 8700));
+  const at = await page.evaluate(() => Module.tamberlunePage.targetPoint("part1/rect"));
+  if (!at) throw new Error("no part1/rect in level 1");
+  await frameTimes(page);
+  await page.mouse.move(at.x, at.y);
+  await page.mouse.down();
+  for (let i = 0; i < 30; i++) {
+    await page.mouse.move(at.x + (i % 10) * 4, at.y);
+    await new Promise((r) => setTimeout(r, 100));
+  }
+  const times = await frameTimes(page);
+  await page.mouse.up();
+  return times;
 }
 
 async function main() {
@@ -140,10 +146,10 @@ async function main() {
     if (ok) {
       try {
         await waitForNode(page, "btnOk", 20000);
+        await new Promise((r) => setTimeout(r, 1500));  // the notice slides in
+        await tap(page, "btnOk");
         await new Promise((r) => setTimeout(r, 1500));
         await page.screenshot({ path: path.join(outDir, "main-menu.png") });
-        await tap(page, "btnOk");
-        await new Promise((r) => setTimeout(r, 1200));
         await tap(page, "play");
         await con.waitFor(/scene GamePlaySceneSelection$/, 20000);
         await waitForNode(page, "Button_1", 20000);
@@ -151,11 +157,11 @@ async function main() {
         await tap(page, "Button_1");
         await con.waitFor(/scene GamePlaySceneFirst$/, 20000);
         check("taps on OK, play and level 1's button reach level 1", true);
-        await new Promise((r) => setTimeout(r, 2500));
+        const frame = await level1BusiestFrame(page);
         await page.screenshot({ path: path.join(outDir, "level1.png") });
-        const frame = await busiestFrame(page, 5000);
-        console.log(`figure: level 1 frame interval in Chromium over 5 s: busiest ` +
-          `${frame.max.toFixed(1)} ms, 95th percentile ${frame.p95.toFixed(1)} ms (${frame.n} frames)`);
+        console.log(`figure: level 1's busiest moment in Chromium: busiest frame ` +
+          `${frame.busiest.toFixed(1)} ms, mean ${frame.mean.toFixed(1)} ms over ${frame.count} ` +
+          `frames (budget 33.3 ms)`);
       } catch (e) {
         ok = check("taps on OK, play and level 1's button reach level 1", false, e.message);
       }
