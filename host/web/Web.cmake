@@ -65,3 +65,12 @@ set_property(TARGET tamberlune_web APPEND PROPERTY LINK_DEPENDS ${shell} ${prejs
 # A changed asset must repack the data file.
 file(GLOB_RECURSE asset_files CONFIGURE_DEPENDS ${TAMBERLUNE_WEB_ASSETS}/*)
 set_property(TARGET tamberlune_web APPEND PROPERTY LINK_DEPENDS ${asset_files})
+
+# --- The transfer backend's test, run in a browser page by tests/web/run. -----------------------
+add_executable(transfer_test ${PROJECT_SOURCE_DIR}/tests/web/FetchTransfersTest.cpp)
+target_link_libraries(transfer_test PRIVATE engine)
+set_target_properties(transfer_test PROPERTIES
+  OUTPUT_NAME transfer-test SUFFIX ".html" RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+target_link_options(transfer_test PRIVATE
+  --pre-js ${PROJECT_SOURCE_DIR}/tests/web/transfer-test-pre.js -sMINIFY_HTML=0
+  -sALLOW_MEMORY_GROWTH=1 -sFETCH=1 -sEXIT_RUNTIME=0 -sENVIRONMENT=web)

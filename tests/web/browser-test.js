@@ -196,6 +196,22 @@ async function main() {
       }
       await p.close();
     }
+
+    // --- The transfer backend against the server's test answers --------------------------------
+    const t = await browser.newPage();
+    const tc = watchConsole(t, log);
+    await t.goto(`${base}transfer/transfer-test.html`, { waitUntil: "load", timeout: 60000 });
+    try {
+      const closing = await tc.waitFor(/^\d+ passed, \d+ failed$/, 120000);
+      for (const line of tc.lines.filter((l) => /^(ok  |FAIL) /.test(l)))
+        console.log("  transfers: " + line);
+      const [, good, bad] = closing.match(/^(\d+) passed, (\d+) failed$/).map(Number);
+      check(`the browser's transfer backend (${good} cases)`, bad === 0 && good > 0,
+        bad ? `${bad} failed` : "");
+    } catch (e) {
+      check("the browser's transfer backend", false, e.message);
+    }
+    await t.close();
   } finally {
     await browser.close();
     fs.rmSync(profile, { recursive: true, force: true });

@@ -1,10 +1,12 @@
 #!/usr/bin/env python3
 """Serves the web build on 127.0.0.1 and prints its address.
 
-Usage: serve.py --root build/web [--port N] [--mount /play=tests/playthrough ...]
+Usage: serve.py --root build/web [--port N] [--mount /play=tests/playthrough ...] [--test-answers]
 Port 0 picks a free port. Each --mount serves a folder under a path prefix (the browser test
 serves the play scripts beside the page that way). Only GET and HEAD; nothing outside the
-served folders is reachable.
+served folders is reachable. --test-answers adds the answers the transfer test asks for:
+/answer/status/N (status N, body "status N"), /answer/bytes/N (N bytes of "x"), and
+/answer/stall (a few bytes, then silence for 4 s).
 """
 import argparse
 import functools
@@ -12,6 +14,7 @@ import http.server
 import os
 import posixpath
 import sys
+import time
 import urllib.parse
 
 
@@ -24,9 +27,36 @@ class Handler(http.server.SimpleHTTPRequestHandler):
         ".play": "text/plain; charset=utf-8",
     }
 
-    def __init__(self, *args, root, mounts, **kwargs):
+    def __init__(self, *args, root, mounts, answers, **kwargs):
         self.mounts = mounts
+        self.answers = answers
         super().__init__(*args, directory=root, **kwargs)
+
+    def do_GET(self):
+        path = urllib.parse.urlsplit(self.path).path
+        if self.answers and path.startswith("/answer/"):
+            return self.answer(path.split("/")[2:])
+        return super().do_GET()
+
+    def answer(self, parts):
+        def send(status, body, length=None):
+            self.send_response(status)
+            self.send_header("Content-Type", "text/plain")
+            self.send_header("Content-Length", str(len(body) if length is None else length))
+            self.end_headers()
+            self.wfile.write(body)
+            self.wfile.flush()
+
+        if len(parts) == 2 and parts[0] == "status" and parts[1].isdigit():
+            status = int(parts[1])
+            return send(status, f"status {status}".encode())
+        if len(parts) == 2 and parts[0] == "bytes" and parts[1].isdigit():
+            return send(200, b"x" * min(int(parts[1]), 16 * 1024 * 1024))
+        if parts == ["stall"]:
+            send(200, b"part", length=1000)
+            time.sleep(4)  # bounded: the handler ends by itself
+            return None
+        return send(404, b"no such answer")
 
     def translate_path(self, path):
         clean = posixpath.normpath(urllib.parse.unquote(urllib.parse.urlsplit(path).path))
@@ -52,6 +82,7 @@ def main():
     parser.add_argument("--root", required=True)
     parser.add_argument("--port", type=int, default=8090)
     parser.add_argument("--mount", action="append", default=[], metavar="/PREFIX=DIR")
+    parser.add_argument("--test-answers", action="store_true")
     args = parser.parse_args()
     if not os.path.isfile(os.path.join(args.root, "index.html")):
         sys.exit(f"serve: no index.html in {args.root} (run scripts/web first)")
@@ -61,7 +92,8 @@ def main():
         if not sep or not prefix.startswith("/") or not os.path.isdir(folder):
             sys.exit(f"serve: a mount is /PREFIX=EXISTING_DIR, not '{item}'")
         mounts.append((posixpath.normpath(prefix), os.path.abspath(folder)))
-    handler = functools.partial(Handler, root=os.path.abspath(args.root), mounts=mounts)
+    handler = functools.partial(Handler, root=os.path.abspath(args.root), mounts=mounts,
+                                answers=args.test_answers)
     server = http.server.ThreadingHTTPServer(("127.0.0.1", args.port), handler)
     print(f"serving the game at http://127.0.0.1:{server.server_address[1]}/", flush=True)
     try:
