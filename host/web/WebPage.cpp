@@ -2,7 +2,9 @@
 // page calls back.
 #include "host/web/WebPage.h"
 
+#include <SDL.h>
 #include <emscripten/emscripten.h>
+#include <emscripten/html5.h>
 
 #include <cstddef>
 #include <cstdio>
@@ -57,6 +59,20 @@ void runOneFrame() {
     }
 }
 
+// The game's window is the whole page: the canvas takes the page's size and the game stretches
+// its design area over it exactly, as on a device's screen.
+void fitToPage() {
+    int width = EM_ASM_INT({ return window.innerWidth; });
+    int height = EM_ASM_INT({ return window.innerHeight; });
+    if (width > 0 && height > 0)
+        SDL_SetWindowSize(loop.window->sdlWindow(), width, height);
+}
+
+EM_BOOL onPageResized(int, const EmscriptenUiEvent*, void*) {
+    fitToPage();
+    return EM_FALSE;
+}
+
 }  // namespace
 
 void persistStoreWrites() {
@@ -81,6 +97,9 @@ void runPageLoop(engine::Window& window, engine::Renderer& renderer, DesktopJava
     loop.javaPart = &javaPart;
     engine::Director& director = engine::Director::instance();
     director.setFrameDrawer(&renderer);
+    fitToPage();
+    emscripten_set_resize_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_FALSE,
+                                   onPageResized);
     int fps = static_cast<int>(1.0 / director.animationInterval() + 0.5);
     reportReady();
     // simulate_infinite_loop: main() never returns, so what it set up stays alive.
@@ -155,4 +174,13 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* tamberlune_frame_times() {
                        host::web::loop.photosOffered};
     answer = text;
     return answer.c_str();
+}
+
+// Whether a node of the running scene is shown (as a play script's "expect visible" sees it).
+extern "C" EMSCRIPTEN_KEEPALIVE int tamberlune_node_visible(const char* text) {
+    host::ScriptTarget target;
+    if (!text || !host::parseScriptTarget(text, &target))
+        return 0;
+    engine::Node* node = host::ScriptRunner::findTarget(target);
+    return node && engine::HeadlessDriver::isShown(node) ? 1 : 0;
 }

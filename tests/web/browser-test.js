@@ -89,29 +89,32 @@ async function frameTimes(page) {
   return { busiest, mean, count };
 }
 
-// Level 1's busiest moment: the first machine working with the finger on it and the explosion
-// going off, about 8.6 s after the level starts.
-async function level1BusiestFrame(page) {
-  await waitForNode(page, "part1/handPointing", 5000);
-  await new Promise((r) => setTimeout(r, 8700));
+// Level 1's busiest moment: the first machine set working by a tap once its hand shows (about
+// 8.6 s in), with the finger down and moving over it for the sparkle; the screenshot is taken
+// in the middle of it.
+async function level1BusiestFrame(page, shot) {
+  await page.waitForFunction(() => {
+    const hand = Module.tamberlunePage.targetPoint("part1/handPointing");
+    return hand && Module.ccall("tamberlune_node_visible", "number", ["string"], ["part1/handPointing"]);
+  }, { timeout: 20000 });
   const at = await page.evaluate(() => Module.tamberlunePage.targetPoint("part1/rect"));
   if (!at) throw new Error("no part1/rect in level 1");
   await frameTimes(page);
-  await page.mouse.move(at.x, at.y);
+  await page.mouse.click(at.x, at.y, { delay: 60 });
   await page.mouse.down();
   for (let i = 0; i < 30; i++) {
     await page.mouse.move(at.x + (i % 10) * 4, at.y);
     await new Promise((r) => setTimeout(r, 100));
+    if (i === 15) await page.screenshot({ path: shot });
   }
-  const times = await frameTimes(page);
   await page.mouse.up();
-  return times;
+  return frameTimes(page);
 }
 
 async function main() {
   const args = [
     "--headless=new", "--enable-unsafe-swiftshader", "--use-angle=swiftshader",
-    "--autoplay-policy=no-user-gesture-required", "--window-size=960,640",
+    "--autoplay-policy=no-user-gesture-required", "--window-size=1100,620",
     "--disable-gpu-sandbox", "--no-first-run", "--no-default-browser-check",
   ];
   // Chromium's sandbox refuses to start as root; anywhere else it stays on.
@@ -119,7 +122,8 @@ async function main() {
   const profile = fs.mkdtempSync(path.join(os.tmpdir(), "tamberlune-chromium-"));
   const browser = await puppeteer.launch({
     executablePath: chromium, args, userDataDir: profile, headless: true,
-    defaultViewport: { width: 960, height: 640 }, protocolTimeout: 240000,
+    // Not the game's 3:2, so taps go through the exact-fit stretch.
+    defaultViewport: { width: 1100, height: 620 }, protocolTimeout: 240000,
   });
   const log = [];
   try {
@@ -150,6 +154,28 @@ async function main() {
         await tap(page, "btnOk");
         await new Promise((r) => setTimeout(r, 1500));
         await page.screenshot({ path: path.join(outDir, "main-menu.png") });
+        const fill = await page.evaluate(() => {
+          const r = Module.canvas.getBoundingClientRect();
+          return { w: r.width, h: r.height, iw: innerWidth, ih: innerHeight };
+        });
+        check("the game fills the window", fill.w === fill.iw && fill.h === fill.ih,
+          `canvas ${fill.w} x ${fill.h} in a window of ${fill.iw} x ${fill.ih}`);
+        // The main menu's first back only makes sure the privacy notice is gone; after it, the
+        // browser's back gesture and Escape each open the exit dialog, and "no" closes it.
+        await page.keyboard.press("Escape");
+        await new Promise((r) => setTimeout(r, 800));
+        const backs = [];
+        for (const back of [() => page.evaluate(() => history.back()),
+                            () => page.keyboard.press("Escape")]) {
+          await back();
+          await new Promise((r) => setTimeout(r, 600));
+          const during = await stored(page, "touchState");
+          await tap(page, "no");
+          await new Promise((r) => setTimeout(r, 1200));
+          backs.push(`${during}/${await stored(page, "touchState")}`);
+        }
+        check("the back gesture and Escape are the back key", backs.join(" ") === "false/true false/true",
+          `touch state while the exit dialog shows / after no: ${backs.join(", ")}`);
         await tap(page, "play");
         await con.waitFor(/scene GamePlaySceneSelection$/, 20000);
         await waitForNode(page, "Button_1", 20000);
@@ -157,8 +183,7 @@ async function main() {
         await tap(page, "Button_1");
         await con.waitFor(/scene GamePlaySceneFirst$/, 20000);
         check("taps on OK, play and level 1's button reach level 1", true);
-        const frame = await level1BusiestFrame(page);
-        await page.screenshot({ path: path.join(outDir, "level1.png") });
+        const frame = await level1BusiestFrame(page, path.join(outDir, "level1.png"));
         console.log(`figure: level 1's busiest moment in Chromium: busiest frame ` +
           `${frame.busiest.toFixed(1)} ms, mean ${frame.mean.toFixed(1)} ms over ${frame.count} ` +
           `frames (budget 33.3 ms)`);
