@@ -4,7 +4,8 @@
 // browser's back gesture becomes the back key, and saved photos are offered for download.
 //
 // Address parameters: promo-server=URL, privacy-url=URL, banner-height=PX, seed=N,
-// script=NAME.play (a file served beside the page, or in its play/ folder).
+// script=NAME.play or script=FOLDER/NAME.play (a file served beside the page, or in a folder
+// beside it).
 (function () {
   var params = new URLSearchParams(window.location.search);
   var args = [];
@@ -18,11 +19,11 @@
   var script = params.get("script");
   var scriptName = null;
   if (script !== null) {
-    if (/^(play\/)?[A-Za-z0-9_][A-Za-z0-9_.-]*\.play$/.test(script)) {
-      scriptName = script.replace(/^play\//, "");
+    if (/^([a-z][a-z-]*\/)?[A-Za-z0-9_][A-Za-z0-9_.-]*\.play$/.test(script)) {
+      scriptName = script.replace(/^.*\//, "");
       args.push("--script", "/play/" + scriptName);
     } else {
-      console.log("play: refused the script name '" + script + "' (a NAME.play beside the page)");
+      console.log("play: refused the script name '" + script + "' (NAME.play or FOLDER/NAME.play)");
     }
   }
   Module.arguments = args;

@@ -222,6 +222,32 @@ async function main() {
       await p.close();
     }
 
+    // --- A failing script is reported as failed, with its failed expect -------------------------
+    {
+      const p = await browser.newPage();
+      const c = watchConsole(p, log);
+      await p.goto(`${base}index.html?script=fixture/failsAtTheSplash.play`, { waitUntil: "load" });
+      try {
+        const line = await c.waitFor(/^play: result /, 60000);
+        const failure = c.lines.find((l) => /failsAtTheSplash\.play: .*Splash/.test(l));
+        check("a failed expect in the page is reported, and the result is failed",
+          /failed/.test(line) && !!failure, `${line} | ${failure}`);
+      } catch (e) {
+        check("a failed expect in the page is reported, and the result is failed", false, e.message);
+      }
+      await p.close();
+    }
+
+    // --- Without WebAssembly the page says so ----------------------------------------------------
+    {
+      const p = await browser.newPage();
+      await p.evaluateOnNewDocument(() => { delete window.WebAssembly; });
+      await p.goto(`${base}index.html`, { waitUntil: "load" });
+      const text = await p.$eval("#status", (el) => el.textContent);
+      check("without WebAssembly the page says what is missing", /needs WebAssembly/.test(text), text);
+      await p.close();
+    }
+
     // --- The transfer backend against the server's test answers --------------------------------
     const t = await browser.newPage();
     const tc = watchConsole(t, log);
