@@ -195,6 +195,12 @@ async function main() {
     // --- A stored key survives a reload -------------------------------------------------------
     if (ok) {
       const before = await stored(page, "isOnMain");
+      // A photo in the page's gallery folder, as the Java stand-in leaves one there.
+      await page.evaluate(() => {
+        try { FS.mkdir("/data/gallery"); } catch (e) { /* already there */ }
+        FS.writeFile("/data/gallery/photo-1.png", new Uint8Array([137, 80, 78, 71, 13, 10, 26, 10]));
+        Module.tamberlunePage.saveData();
+      });
       // The store's write is copied to IndexedDB asynchronously; wait for the copy to finish.
       await page.waitForFunction(() => !Module.tamberlunePage.saving && Module.tamberlunePage.saves > 0,
         { timeout: 10000 });
@@ -204,6 +210,9 @@ async function main() {
       const after = await stored(page, "isOnMain");
       check("a stored key survives a reload", before === "false" && after === "false",
         `isOnMain was ${before}, after the reload ${after}`);
+      const offered = await page.$$eval("#gallery a", (links) => links.map((a) => a.download));
+      check("a kept photo is offered for download after a reload", offered.includes("photo-1.png"),
+        `gallery: ${offered.join(", ") || "empty"}`);
     }
     await page.close();
 
