@@ -489,8 +489,7 @@ struct Downloader::Core : std::enable_shared_from_this<Downloader::Core> {
         for (std::size_t i = 0; i < active.size();) {
             FileTransfer& transfer = *active[i];
             transfer.flight.checkTime(now);
-            if (transfer.flight.received != transfer.reportedReceived &&
-                transfer.flight.received > 0) {
+            if (transfer.flight.received != transfer.reportedReceived) {
                 transfer.reportedReceived = transfer.flight.received;
                 ready.emplace_back(ProgressEvent{transfer.unit.identifier, transfer.flight.total,
                                                  transfer.flight.received});
