@@ -138,6 +138,8 @@ async function main() {
       try {
         await con.waitFor(new RegExp(`scene ${scene}$`), 60000);
         check(`the ${scene} scene comes`, true);
+        if (scene === "Policy")
+          console.log(`figure: page load to the start scene ${((Date.now() - started) / 1000).toFixed(1)} s`);
       } catch (e) {
         ok = check(`the ${scene} scene comes`, false, e.message);
         break;
