@@ -30,7 +30,14 @@ Pacer pacer;
 
 void stepHeadlessFrame() {
     engine::Director& director = engine::Director::instance();
-    if (engine::net::transfersInFlight() > 0) {
+#ifdef __EMSCRIPTEN__
+    // In a web page a script run never gives the browser back its turn, so a transfer cannot
+    // answer during it however long it sleeps: game time runs on unpaced there.
+    const bool pace = false;
+#else
+    const bool pace = true;
+#endif
+    if (pace && engine::net::transfersInFlight() > 0) {
         if (!pacer.pacing) {
             pacer = {true, Clock::now(), director.totalTime()};
         }
