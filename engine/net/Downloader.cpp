@@ -5,8 +5,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <string_view>
 #include <unordered_map>
 #include <variant>
 
@@ -16,6 +20,21 @@
 namespace engine {
 
 namespace {
+
+constexpr std::string_view kTemporaryMark = ".download-";
+constexpr std::size_t kTemporaryTail = 6;  // the XXXXXX of mkstemp
+
+// Whether `name` is one of our temporary files: "<target>.download-" and six letters or digits.
+bool isTemporaryName(std::string_view name) {
+    if (name.size() < kTemporaryMark.size() + kTemporaryTail + 1)
+        return false;
+    std::string_view tail = name.substr(name.size() - kTemporaryTail);
+    std::string_view mark =
+        name.substr(name.size() - kTemporaryTail - kTemporaryMark.size(), kTemporaryMark.size());
+    return mark == kTemporaryMark && std::all_of(tail.begin(), tail.end(), [](char c) {
+               return std::isalnum(static_cast<unsigned char>(c)) != 0;
+           });
+}
 
 struct FileTransfer {
     DownloadUnit unit;
@@ -39,7 +58,7 @@ struct FileTransfer {
     // Opens a fresh temporary file in the target's folder, so the final rename stays on one
     // file system and is atomic.
     bool openTemp() {
-        std::string pattern = unit.storagePath + ".download-XXXXXX";
+        std::string pattern = unit.storagePath + std::string(kTemporaryMark) + "XXXXXX";
         int fd = mkstemp(pattern.data());
         if (fd < 0)
             return false;
@@ -124,7 +143,7 @@ DownloadError errorFor(const FileTransfer& transfer, DownloadErrorCode code, std
 struct Downloader::Core : std::enable_shared_from_this<Downloader::Core> {
     Downloader* owner = nullptr;  // cleared when the downloader goes
     net::detail::TransferLimits limits{net::kDefaultConnectTimeout, net::kDefaultStallTimeout,
-                                       net::kDefaultMaxBodyBytes};
+                                       net::kDefaultMaxBodyBytes, net::kDefaultTotalTimeout};
     // Declared before the multi so the buffers curl writes into outlive its handles.
     std::unordered_map<CURL*, std::unique_ptr<FileTransfer>> active;
     std::vector<Event> refused;  // failed before they started; reported at the next frame
@@ -193,7 +212,8 @@ Event Downloader::Core::finish(CURL* easy, CURLcode code) {
     curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
     curl_easy_cleanup(easy);
 
-    if (status >= 400) {
+    // Only a 2xx answer carries the file: a 304 or an unfollowed 3xx has no body to keep.
+    if (status >= 400 || (code == CURLE_OK && (status < 200 || status > 299))) {
         return errorFor(*transfer, DownloadErrorCode::HttpStatus,
                         "HTTP status " + std::to_string(status), status);
     }
@@ -209,6 +229,8 @@ Event Downloader::Core::finish(CURL* easy, CURLcode code) {
         return errorFor(*transfer, DownloadErrorCode::Network,
                         net::detail::describeFailure(code, transfer->errorText), status);
     }
+    if (transfer->written == 0)
+        return errorFor(*transfer, DownloadErrorCode::Empty, "the answer had no body", status);
     const std::string& target = transfer->unit.storagePath;
     if (!transfer->closeFile() || std::rename(transfer->tempPath.c_str(), target.c_str()) != 0)
         return errorFor(*transfer, DownloadErrorCode::File, "cannot write " + target, status);
@@ -290,8 +312,24 @@ void Downloader::setStallTimeout(double seconds) {
     if (seconds > 0)
         core_->limits.stallTimeout = seconds;
 }
+void Downloader::setTotalTimeout(double seconds) {
+    if (seconds > 0)
+        core_->limits.totalTimeout = seconds;
+}
 void Downloader::setMaxFileBytes(std::size_t bytes) {
     core_->limits.maxBodyBytes = bytes;
+}
+
+std::size_t Downloader::removeLeftoverFiles(const std::string& folder) {
+    std::error_code error;
+    std::size_t removed = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
+        std::string name = entry.path().filename().string();
+        if (isTemporaryName(name) && entry.is_regular_file(error) &&
+            std::filesystem::remove(entry.path(), error))
+            ++removed;
+    }
+    return removed;
 }
 
 std::size_t Downloader::pendingCount() const {

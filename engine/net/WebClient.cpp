@@ -47,7 +47,7 @@ WebClient* sharedClient = nullptr;
 
 struct WebClient::Core : std::enable_shared_from_this<WebClient::Core> {
     net::detail::TransferLimits limits{net::kDefaultConnectTimeout, net::kDefaultStallTimeout,
-                                       net::kDefaultMaxBodyBytes};
+                                       net::kDefaultMaxBodyBytes, net::kDefaultTotalTimeout};
     // Declared before the multi so the buffers curl writes into outlive its handles.
     std::unordered_map<CURL*, std::unique_ptr<Request>> active;
     std::vector<Delivery> refused;  // failed before they started; answered at the next frame
@@ -183,6 +183,13 @@ void WebClient::setStallTimeout(double seconds) {
 }
 double WebClient::stallTimeout() const {
     return core_->limits.stallTimeout;
+}
+void WebClient::setTotalTimeout(double seconds) {
+    if (seconds > 0)
+        core_->limits.totalTimeout = seconds;
+}
+double WebClient::totalTimeout() const {
+    return core_->limits.totalTimeout;
 }
 void WebClient::setMaxBodyBytes(std::size_t bytes) {
     core_->limits.maxBodyBytes = bytes;

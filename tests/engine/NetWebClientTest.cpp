@@ -129,6 +129,19 @@ TEST_F(NetWebClient, GivesUpOnAServerThatNeverAnswers) {
     EXPECT_GE(waited, 0.9);
 }
 
+// A byte a second keeps the stall check quiet; the total limit ends the request all the same.
+TEST_F(NetWebClient, GivesUpOnAServerThatDripsItsAnswer) {
+    WebClient client;
+    client.setStallTimeout(5);
+    client.setTotalTimeout(2);
+    EXPECT_EQ(client.totalTimeout(), 2);
+    Reply reply = fetch(client, server.url("/drip/100"), 8);
+    EXPECT_EQ(reply.calls, 1);
+    EXPECT_FALSE(reply.response.succeeded);
+    EXPECT_EQ(reply.response.statusCode, 0);
+    EXPECT_TRUE(reply.response.body.empty());
+}
+
 TEST_F(NetWebClient, GivesUpConnectingAfterTheConnectTimeout) {
     // A listener whose queue is full drops new connection attempts, so connecting never ends.
     int listener = socket(AF_INET, SOCK_STREAM, 0);
