@@ -13,7 +13,8 @@
 #   cut         the pictures announce more bytes than they send, then the connection closes
 #   cut-thumb   like cut, for the thumbnail picture only
 #   malformed   the two texts are garbage
-#   drip        the two texts and the pictures trickle out at one byte a second
+#   drip        the pictures trickle out at one byte a second
+#   drip-texts  the two texts trickle out at one byte a second
 # Picture modes (the two texts answer as in normal):
 #   huge-png    each picture is a valid PNG of 27000 x 27000 pixels (about 90 kB)
 #   huge-gif    each picture is a GIF of a few dozen bytes declaring 29500 x 26486 pixels
@@ -56,7 +57,8 @@ DEFAULT_EXIT = (
 )
 MALFORMED = "\x00\xff|||=|<ids></ids></img><img>,,,,,,,,,,,,|" * 3
 
-MODES = {"normal", "notfound", "hang", "cut", "cut-thumb", "malformed", "drip", "huge-png",
+MODES = {"normal", "notfound", "hang", "cut", "cut-thumb", "malformed", "drip", "drip-texts",
+         "huge-png",
          "huge-gif", "nocontent", "notmodified", "empty", "html"}
 HUGE_PNG_SIDE = 27000
 HTML_PAGE = (b"<!DOCTYPE html><html><head><title>Sign in</title></head>"
@@ -208,7 +210,7 @@ class Handler(BaseHTTPRequestHandler):
         if text is None:
             text = DEFAULT_RULES if name == "rules" else DEFAULT_EXIT
         body = text.replace("{base}", self.base()).encode()
-        if mode == "drip":
+        if mode == "drip-texts":
             return self.drip(body, "text/plain")
         self.send(200, body)
 
