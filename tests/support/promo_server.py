@@ -198,6 +198,25 @@ class Handler(BaseHTTPRequestHandler):
         self.end_headers()
 
 
+# Mode late-texts: both texts are answered in full, as in "normal", but 2.5 s late (a slow
+# network, or a server that takes its time over the exit list or the rules text).
+LATE_TEXT_SECONDS = {"late-texts": 2.5}
+MODES |= set(LATE_TEXT_SECONDS)
+_answer_text = Handler.text
+
+
+def _answer_text_late(self, path, mode):
+    delay = LATE_TEXT_SECONDS.get(mode)
+    if delay is not None:
+        if self.state.stopping.wait(delay):
+            return None
+        mode = "normal"
+    return _answer_text(self, path, mode)
+
+
+Handler.text = _answer_text_late
+
+
 def main():
     parser = argparse.ArgumentParser(description="Loopback promotion server for tests.")
     parser.add_argument("--mode", default="normal", choices=sorted(MODES))
