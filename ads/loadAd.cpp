@@ -127,7 +127,7 @@ void loadAd::showImage() {
     loadingBar->setBarChangeRate({1, 0});
     loadingBar->setPosition(stripPos);
     loadingBar->setPercentage(0);
-    loadingBg->addChild(loadingBar, 2);
+    loadingBg->addChild(loadingBar, 4);  // over the strip it fills, or it never shows
 
     // 9., 10. Sparkles behind the title, and the title swaying.
     titleSparkle = engine::ParticleSystem::create("Adloading/title.plist");

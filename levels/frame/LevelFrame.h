@@ -145,7 +145,8 @@ public:
     void onTouchEnded(engine::Touch* touch);
 
     // --- Helpers for the levels' steps ------------------------------------------------------
-    // Plays the clip "popup" of `timeline` and, one second later, `sound`.
+    // Plays the clip "popup" of `timeline` and, one second later, `sound`; while the loading
+    // screen is up, both wait until it has gone.
     void openStoryPopup(engine::Timeline* timeline, const std::string& sound);
     // The configured story popup.
     void openStoryPopup(const std::string& sound);

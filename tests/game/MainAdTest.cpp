@@ -1,6 +1,6 @@
 // The cross-promotion panel: a start without network (privacy notice, back key, exit dialog),
-// the thumbnail cycle, the full-screen promotion and its close, and the privacy notice's link
-// and button.
+// the thumbnail cycle, the full-screen promotion and its close (which has no thumbnail under
+// it), and the privacy notice's link and button.
 #include <fstream>
 
 #include "ads/mainAd.h"
@@ -143,6 +143,21 @@ TEST_F(PromotionPanel, PromotionTakesNoCloseUntilItHasFadedIn) {
                                : std::vector<std::string>{});
         panel->removeFromParent();
     }
+}
+
+TEST_F(PromotionPanel, TheCloseTappedDuringTheFadeReachesNoThumbnailBelowIt) {
+    // The promotion coming in over a shown thumbnail: a close tapped too early does nothing.
+    store().setBool(storedKey::downloadThumbImageComplete, true);
+    store().setString(storedKey::newImagePath, writePicture("newImage.png", 300, 300));
+    store().setString(storedKey::adImagePath, writePicture("adImage.png", 96, 64));
+    mainAd* panel = addPanelWithRules("off", "off");
+    ASSERT_TRUE(panel->thumbNode->isVisible());
+    advance(0.3);
+    ASSERT_LT(panel->promoNode->opacity(), 251);
+    opened_.clear();
+    tap(centreOf(panel->promoClose));
+    EXPECT_EQ(opened_, std::vector<std::string>{});
+    EXPECT_TRUE(sceneTouch());
 }
 
 TEST_F(PromotionPanel, PrivacyButtonBringsTheNoticeAndOkTakesItAway) {
