@@ -1,8 +1,10 @@
 // A level's opening story popup can be read: it is fully open for at least 3 s after the
 // loading screen has gone, whether that screen leaves at its usual 6.2 s or much later.
+#include <algorithm>
 #include <cmath>
 #include <string>
 
+#include "ads/loadAd.h"
 #include "app/LevelRegistry.h"
 #include "engine/scene/Sprite.h"
 #include "game/FrameTestSupport.h"
@@ -50,7 +52,9 @@ TEST_P(OpeningStoryPopup, IsFullyOpenForThreeSecondsAfterTheLoadingScreenHasGone
         ++frame;
     }
     ASSERT_EQ(level->loadingBg, nullptr) << "the loading screen never left";
-    EXPECT_NEAR(frame / 30.0, 1.0 + (row.loadSeconds ? row.loadSeconds : 5) + 0.2, 0.1);
+    // The fill takes the stored seconds, at most the loading screen's longest fill.
+    int fill = row.loadSeconds ? std::min(row.loadSeconds, loadAd::kLongestFillSeconds) : 5;
+    EXPECT_NEAR(frame / 30.0, 1.0 + fill + 0.2, 0.1);
 
     // From here on, the longest stretch with the popup shown at its full size.
     int open = 0, longest = 0;
