@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "ads/NDKHelper.h"
+#include "ads/PromotionRules.h"
 #include "ads/SendMessageWithParams.h"
 #include "app/StoredKeys.h"
 #include "engine/action/Composite.h"
@@ -21,7 +22,6 @@
 namespace {
 
 constexpr int kLoadingScreenZ = 29;
-constexpr int kLargestStoredNumber = 60;
 
 // The loading screen that set "isOnLoading" last; only it may clear the flag when it leaves.
 const loadAd* loadingOwner = nullptr;
@@ -30,7 +30,7 @@ const loadAd* loadingOwner = nullptr;
 // an outside writer), so that the seconds below can neither overflow nor run for hours.
 int storedAdNumber(const char* key, int fallback) {
     int value = engine::KeyValueStore::instance().intForKey(key, fallback);
-    return value >= 0 && value <= kLargestStoredNumber ? value : fallback;
+    return value >= 0 && value <= PromotionRules::kMaxAdNumber ? value : fallback;
 }
 
 // A move by `delta` over `seconds` and back, for ever.
