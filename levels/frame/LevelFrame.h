@@ -238,6 +238,8 @@ private:
     LevelFrameConfig config_;
     std::vector<engine::RefPtr<engine::Ref>> kept_;
     bool dragClaimed_ = false;
+    // The photos' thumbnails, kept by the layer (they stay behind the stage once flown out).
+    std::vector<engine::Sprite*> thumbnails_;
 };
 
 // A new physics scene holding a level layer: Level::create(world) gets the scene's world for
