@@ -4,6 +4,10 @@
 // sounding once the next screen has faded in, no level-complete popup.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <ostream>
@@ -17,6 +21,7 @@
 #include "engine/audio/RecordingBackend.h"
 #include "engine/base/Ref.h"
 #include "engine/core/Director.h"
+#include "engine/io/FileUtils.h"
 #include "engine/io/KeyValueStore.h"
 #include "engine/render/Renderer.h"
 #include "engine/scene/Sprite.h"
@@ -99,6 +104,14 @@ class LeavingDuringALoop : public GameWorld,
 protected:
     void SetUp() override {
         GameWorld::SetUp();
+        // Screenshots and photos of the scripts go to a folder of this test's own, so that
+        // tests running side by side do not write over each other's files.
+        std::string name = testing::UnitTest::GetInstance()->current_test_info()->name();
+        std::replace(name.begin(), name.end(), '/', '-');
+        files_ = std::filesystem::temp_directory_path() /
+                 ("leaving-level-" + std::to_string(::getpid()) + "-" + name);
+        std::filesystem::create_directories(files_);
+        engine::FileUtils::instance().setWritablePath(files_.string());
         renderer_ = engine::Renderer::createOffscreen({960, 640});
         engine::Director::instance().setFrameDrawer(renderer_.get());
         audioHandle_ = engine::AudioEngine::instance().addObserver([this](const auto& event) {
@@ -117,6 +130,9 @@ protected:
         GameWorld::TearDown();
         engine::Director::instance().setFrameDrawer(nullptr);
         renderer_.reset();
+        engine::FileUtils::instance().setWritablePath("");
+        std::error_code ec;
+        std::filesystem::remove_all(files_, ec);
     }
 
     // The button of the level on screen, if it can be tapped now.
@@ -159,6 +175,7 @@ protected:
             old_ = scene;
     }
 
+    std::filesystem::path files_;
     std::unique_ptr<engine::Renderer> renderer_;
     std::size_t audioHandle_ = 0, hook_ = 0;
     unsigned loopId_ = 0;
@@ -182,9 +199,12 @@ TEST_P(LeavingDuringALoop, NothingOfTheOldLevelGoesOnOnceTheButtonIsTapped) {
     hook_ = director.addFrameHook([this] { watch(); });
     host::GameSession game;
     host::ScriptRunner runner(game, renderer_.get());
-    runner.run(script);  // it stops at its first check after the tap; that is expected
+    runner.screenshotFolder = files_.string();
+    // The script stops at its first check after the tap; that is expected.
+    host::ScriptResult result = runner.run(script);
     director.removeFrameHook(hook_);
-    ASSERT_TRUE(old_) << "the script never sounded " << row.loop << " with the button free";
+    ASSERT_TRUE(old_) << "the script never sounded " << row.loop << " with the button free ("
+                      << (result.status ? result.failure : "it ran to its end") << ")";
     ASSERT_EQ(screenClass(old_.get()).rfind("GamePlayScene", 0), 0u);
     director.startAnimation();
 
