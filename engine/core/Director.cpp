@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "engine/action/Action.h"
+#include "engine/audio/AudioEngine.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/scene/Scene.h"
 
@@ -48,6 +49,8 @@ void Director::runWithScene(Scene* scene) {
 void Director::replaceScene(Scene* scene, float fadeSeconds) {
     if (!scene)
         return;
+    if (running_ && running_.get() != scene)
+        leave(*running_);
     next_ = scene;
     nextFade_ = std::max(0.0f, fadeSeconds);
     sceneObservers_.notify(scene);
@@ -102,6 +105,10 @@ void Director::runPosted() {
 void Director::mainLoop(double dt) {
     runPosted();
     if (animating_) {
+        // What the scene being replaced started after it was asked to go (by the rest of a
+        // touch handler, say) ends before it takes a step.
+        if (next_ && running_ && running_ != next_)
+            leave(*running_);
         scheduler_.update(static_cast<float>(dt));
         if (outgoing_) {
             fadeElapsed_ += dt;
@@ -133,16 +140,25 @@ void Director::applyNextScene() {
         fadeElapsed_ = 0;
         eventDispatcher_->setEnabled(false);
         old->onExitTransitionDidStart();
+        // Whatever the old scene started since it was asked to go ends before the new one
+        // enters.
+        leave(*old);
         incoming->onEnter();
         return;
     }
     if (old) {
         old->onExitTransitionDidStart();
         old->onExit();
-        old->cleanup();
+        leave(*old);
     }
     incoming->onEnter();
     incoming->onEnterTransitionDidFinish();
+}
+
+void Director::leave(Scene& scene) {
+    RefPtr<Scene> keep(&scene);
+    scene.cleanup();
+    AudioEngine::instance().stopLoopingEffects();
 }
 
 void Director::finishFade() {

@@ -55,7 +55,10 @@ public:
     // The first scene; it enters at the next frame.
     void runWithScene(Scene* scene);
     // Replaces the running scene at the next frame; with a fade, the old scene fades to black
-    // over half of `fadeSeconds` and the new one fades in over the other half.
+    // over half of `fadeSeconds` and the new one fades in over the other half. The scene being
+    // replaced is left at once: its whole tree stops its actions, timers and listeners, and
+    // the looping effects still sounding stop, so nothing it started reaches the next screen.
+    // It stays on screen, frozen, for the first half of the fade.
     void replaceScene(Scene* scene, float fadeSeconds = 0);
     // The scene that is running (during a fade, the incoming one).
     Scene* runningScene() const { return running_.get(); }
@@ -106,6 +109,7 @@ private:
     Director();
     ~Director();
     void applyNextScene();
+    void leave(Scene& scene);
     void finishFade();
     void runPosted();
 

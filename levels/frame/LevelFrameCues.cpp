@@ -92,6 +92,9 @@ void LevelScene::takeFullPhoto() {
     levelNodes::setShown(photoFrame, true);
     levelNodes::setShown(touchSparkle, false);
     showItemButtons(false);
+    // An earlier photo's thumbnail may still be on its way out: it is no part of this one.
+    for (engine::Sprite* thumbnail : thumbnails_)
+        levelNodes::setShown(thumbnail, false);
     setScale(1.0f, 1.0f);
     takeShortPhoto();
 }
@@ -130,6 +133,8 @@ void LevelScene::restoreAfterPhoto() {
     showSoundBtn();
     levelNodes::setShown(touchSparkle, true);
     showItemButtons(true);
+    for (engine::Sprite* thumbnail : thumbnails_)
+        levelNodes::setShown(thumbnail, true);
     setSceneScale(this);
 }
 
@@ -140,6 +145,7 @@ void LevelScene::flyThumbnailOut() {
     engine::Sprite* thumbnail = engine::Sprite::create(file);
     thumbnail->setPosition(kThumbnailStart);
     addChild(thumbnail, 5);
+    thumbnails_.push_back(thumbnail);
 
     engine::DisplayView* view = engine::Director::instance().displayView();
     engine::Size window = view->frameSize();
