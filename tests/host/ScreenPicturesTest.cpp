@@ -6,6 +6,7 @@
 #include <SDL.h>
 
 #include <cctype>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,10 @@ struct Case {
     std::string name;
     std::string script;  // empty: the demo's 200-sprite scene
 };
+
+void PrintTo(const Case& c, std::ostream* out) {
+    *out << c.name;
+}
 
 std::vector<Case> cases() {
     std::vector<Case> all;
