@@ -82,7 +82,9 @@ bool Renderer::attachWindowSurface() {
         logFormat("renderer: cannot draw into the window: %s", SDL_GetError());
         return false;
     }
-    if (surface == windowSurface_ && canvas_.ready())
+    // SDL makes the surface again after a resize, possibly at the same address.
+    if (surface == windowSurface_ && canvas_.ready() && surface->pixels == windowPixels_ &&
+        surface->w == canvas_.width() && surface->h == canvas_.height())
         return true;
     if (overlayRenderer_)
         SDL_DestroyRenderer(overlayRenderer_);
@@ -102,6 +104,7 @@ bool Renderer::attachWindowSurface() {
         return false;
     }
     drawsBeside_ = !inPlace;
+    windowPixels_ = surface->pixels;
     return true;
 }
 

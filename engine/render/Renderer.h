@@ -111,6 +111,7 @@ private:
     PixmanCanvas canvas_;                      // every frame pixman draws
     SDL_Surface* windowSurface_ = nullptr;     // not owned: SDL's, software window only
     SDL_Renderer* overlayRenderer_ = nullptr;  // over windowSurface_, for the overlay
+    void* windowPixels_ = nullptr;             // the surface's pixels the canvas points at
     bool drawsBeside_ = false;  // the window surface's format is not pixman's: converted
     DrawList list_;
     FrameObserver frameObserver_;

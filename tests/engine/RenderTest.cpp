@@ -494,3 +494,33 @@ TEST_F(WindowInput, WindowedRendererCapturesTheFrameItPresents) {
     fs::remove(path);
     renderer.reset();
 }
+
+TEST_F(WindowInput, SoftwareWindowDrawsAtItsNewSizeAfterAResize) {
+    auto renderer = Renderer::createWindowed(window->sdlWindow());
+    ASSERT_NE(renderer, nullptr);
+    ASSERT_TRUE(renderer->drawsWithPixman());  // the dummy driver has no accelerated renderer
+    director.setFrameDrawer(renderer.get());
+    Scene* scene = Scene::create();
+    Sprite* sprite = Sprite::createWithTexture(whiteTexture(10));
+    sprite->setPosition(50, 25);
+    scene->addChild(sprite);
+    director.runWithScene(scene);
+    director.mainLoop(kFrame);
+
+    SDL_SetWindowSize(window->sdlWindow(), 300, 150);
+    SDL_Event resize{};
+    resize.type = SDL_WINDOWEVENT;
+    resize.window.event = SDL_WINDOWEVENT_SIZE_CHANGED;
+    window->handleEvent(resize);
+    director.mainLoop(kFrame);
+
+    EXPECT_EQ(renderer->outputSize(), Size(300, 150));
+    std::vector<std::uint8_t> rgba;
+    int w = 0, h = 0;
+    ASSERT_TRUE(renderer->readPixels(rgba, w, h));
+    ASSERT_EQ(w, 300);
+    ASSERT_EQ(h, 150);
+    EXPECT_EQ(rgba[(75 * 300 + 150) * 4], 255);  // the sprite, in the middle of the new size
+    EXPECT_EQ(rgba[(5 * 300 + 5) * 4], 0);
+    renderer.reset();
+}
