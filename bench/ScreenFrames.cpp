@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -22,6 +23,7 @@
 #include "host/GameSession.h"
 #include "host/PlayScript.h"
 #include "host/ScriptRunner.h"
+#include "host/Trace.h"
 
 namespace fs = std::filesystem;
 using namespace engine;
@@ -30,12 +32,18 @@ namespace screens {
 
 const std::vector<ScreenScript>& screenScripts() {
     static const std::vector<ScreenScript> scripts = {
-        {"main menu", "exitMainMenu.play"}, {"map", "mapExitDialog.play"},
-        {"level 1", "level1.play"},         {"level 2", "level2Groom.play"},
-        {"level 3", "level3Ring.play"},     {"level 4", "level4.play"},
-        {"level 5", "level5.play"},         {"level 6", "level6MakeUp.play"},
-        {"level 7", "level7DressUp.play"},  {"level 8", "level8.play"},
-        {"level 9", "level9.play"},         {"level 10", "level10.play"},
+        {"main menu", "exitMainMenu.play", "MainMenu"},
+        {"map", "mapExitDialog.play", "GamePlaySceneSelection"},
+        {"level 1", "level1.play", "GamePlaySceneFirst"},
+        {"level 2", "level2Groom.play", "GamePlaySceneBoyDress"},
+        {"level 3", "level3Ring.play", "GamePlaySceneRing"},
+        {"level 4", "level4.play", "GamePlaySceneSandalForgot"},
+        {"level 5", "level5.play", "GamePlaySceneShoeMaking"},
+        {"level 6", "level6MakeUp.play", "GamePlaySceneMakeUp"},
+        {"level 7", "level7DressUp.play", "GamePlaySceneDressUp"},
+        {"level 8", "level8.play", "GamePlaySceneWedding"},
+        {"level 9", "level9.play", "GamePlayScenePlanting"},
+        {"level 10", "level10.play", "GamePlaySceneTravelling"},
     };
     return scripts;
 }
@@ -72,10 +80,43 @@ double coveredPixels(const DrawList& list) {
     return total;
 }
 
+// The interstitial's loading panel covers the screen on the way in and out; it is not the
+// screen's own frame.
+bool showsAdLoading(const DrawList& list) {
+    for (const DrawBatch& batch : list.batches())
+        if (batch.texture && batch.texture->name().find("Adloading/") != std::string::npos)
+            return true;
+    return false;
+}
+
+RecordedFrame costliestForSdl(const std::vector<RecordedFrame>& candidates) {
+    SdlSoftwareDrawer sdl;
+    const RecordedFrame* costliest = nullptr;
+    double most = -1;
+    for (const RecordedFrame& candidate : candidates) {
+        if (candidate.quads() == 0)
+            continue;
+        sdl.draw(candidate);  // uploads its pictures
+        double fastest = 1e9;
+        for (int i = 0; i < 3; ++i) {
+            auto t0 = std::chrono::steady_clock::now();
+            sdl.draw(candidate);
+            fastest = std::min(
+                fastest,
+                std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
+        }
+        if (fastest > most) {
+            most = fastest;
+            costliest = &candidate;
+        }
+    }
+    return costliest ? *costliest : RecordedFrame{};
+}
+
 }  // namespace
 
-bool recordBusiestFrame(const std::string& scriptPath, const std::string& assets,
-                        RecordedFrame& frame, std::string& error) {
+bool recordBusiestFrame(const std::string& scriptPath, const std::string& screen,
+                        const std::string& assets, RecordedFrame& frame, std::string& error) {
     std::ifstream in(scriptPath);
     std::stringstream text;
     text << in.rdbuf();
@@ -108,19 +149,41 @@ bool recordBusiestFrame(const std::string& scriptPath, const std::string& assets
         std::unique_ptr<Renderer> renderer = Renderer::createOffscreen({kWidth, kHeight});
         if (renderer) {
             director.setFrameDrawer(renderer.get());
-            double most = -1;
+            // The candidates: the frame with the most quads, the one covering the most pixels,
+            // the frame of each screenshot (a level's popup) and the screen's last; the
+            // costliest for SDL wins.
+            std::vector<RecordedFrame> candidates;
+            RecordedFrame crowded, covering, latest;
+            std::size_t mostQuads = 0;
+            double mostCovered = -1;
             renderer->setFrameObserver([&](const DrawList& list, float fade) {
-                double covered = coveredPixels(list);
+                if (host::screenClassName(director.sceneOnScreen()) != screen ||
+                    showsAdLoading(list))
+                    return;
                 // The later of equal frames: the popup's stars come after its panel.
-                if (covered >= most) {
-                    most = covered;
-                    keep(list, fade, frame);
+                if (list.indices().size() >= mostQuads) {
+                    mostQuads = list.indices().size();
+                    keep(list, fade, crowded);
                 }
+                double covered = coveredPixels(list);
+                if (covered >= mostCovered) {
+                    mostCovered = covered;
+                    keep(list, fade, covering);
+                }
+                keep(list, fade, latest);
             });
             host::GameSession game;
             host::ScriptRunner runner(game, renderer.get());
             runner.screenshotFolder = data.string();
+            runner.onScreenshot = [&](const std::string&) {
+                if (latest.quads() > 0)
+                    candidates.push_back(latest);
+            };
             host::ScriptResult result = runner.run(script);
+            candidates.push_back(crowded);
+            candidates.push_back(covering);
+            candidates.push_back(latest);  // its last: a popup the script taps away
+            frame = costliestForSdl(candidates);
             ok = result.status == 0;
             if (!ok)
                 error = scriptPath + ": " + result.failure;

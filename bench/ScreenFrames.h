@@ -2,8 +2,9 @@
 // software renderer (the old path, kept as the yardstick) and the engine's pixman canvas.
 //
 // A screen is brought to its busiest moment by its play script (the popup of a level with its
-// stars, the exit dialogs, level 1's machine); the frame whose quads cover the most pixels on the
-// way is kept.
+// stars, the exit dialogs, level 1's machine): of the frame with the most quads, the one covering
+// the most pixels, the frames of the script's screenshots and the screen's last frame, the one
+// SDL takes longest over is kept.
 // Shared by bench_screens and the test that checks both draw the same pictures.
 #pragma once
 
@@ -28,6 +29,7 @@ constexpr int kWidth = 960, kHeight = 640;
 struct ScreenScript {
     const char* name;    // as printed: "level 8"
     const char* script;  // a play script of tests/playthrough
+    const char* screen;  // the screen's class; only its frames count
 };
 // The main menu, the map, the ten levels.
 const std::vector<ScreenScript>& screenScripts();
@@ -41,10 +43,10 @@ struct RecordedFrame {
 };
 
 // Runs the play script `scriptPath` headless on the game's `assets` from a fresh data folder,
-// keeping its busiest frame in `frame`. False (with `error`) when the script cannot be read
-// or one of its expectations fails.
-bool recordBusiestFrame(const std::string& scriptPath, const std::string& assets,
-                        RecordedFrame& frame, std::string& error);
+// keeping in `frame` the busiest frame drawn while the screen of class `screen` is on screen.
+// False (with `error`) when the script cannot be read or one of its expectations fails.
+bool recordBusiestFrame(const std::string& scriptPath, const std::string& screen,
+                        const std::string& assets, RecordedFrame& frame, std::string& error);
 // The 200-sprite scene of the demo, 20 frames in.
 void recordDemoCrowd(RecordedFrame& frame);
 

@@ -3,7 +3,8 @@
 //
 // Prints one line a screen, "NAME: sdl X ms, pixman Y ms, ratio R" (medians of paired draws),
 // then "worst screen: NAME pixman X.XX ms, ratio to sdl R.RR". Run with the game's asset folder
-// built; `--draws N` sets the draws per side (default 60).
+// built; `--draws N` sets the draws per side (default 60), `--save DIR` writes each screen's
+// frame as drawn by pixman to DIR/NAME.png.
 #include <SDL.h>
 
 #include <algorithm>
@@ -17,6 +18,7 @@
 #include "bench/ScreenFrames.h"
 #include "engine/base/Log.h"
 #include "engine/core/Director.h"
+#include "engine/render/ScreenCapture.h"
 
 namespace {
 
@@ -55,9 +57,13 @@ Timing timeBothWays(const screens::RecordedFrame& frame, int draws) {
 
 int main(int argc, char** argv) {
     int draws = 60;
-    for (int i = 1; i + 1 < argc; ++i)
+    std::string saveFolder;
+    for (int i = 1; i + 1 < argc; ++i) {
         if (std::strcmp(argv[i], "--draws") == 0)
             draws = std::max(1, std::atoi(argv[i + 1]));
+        if (std::strcmp(argv[i], "--save") == 0)
+            saveFolder = argv[i + 1];
+    }
     engine::setLogEcho(false);
     SDL_Init(0);
 
@@ -70,7 +76,7 @@ int main(int argc, char** argv) {
         Entry entry{screen.name, {}};
         std::string error;
         if (!screens::recordBusiestFrame(std::string(PLAY_SCRIPTS_DIR) + "/" + screen.script,
-                                         BENCH_ASSETS_DIR, entry.frame, error))
+                                         screen.screen, BENCH_ASSETS_DIR, entry.frame, error))
             std::fprintf(stderr, "%s: %s (its busiest frame so far is drawn)\n", screen.name,
                          error.c_str());
         entries.push_back(std::move(entry));
@@ -86,6 +92,14 @@ int main(int argc, char** argv) {
         std::printf("%s: sdl %.2f ms, pixman %.2f ms, ratio %.2f  (%zu quads)\n",
                     entry.name.c_str(), t.sdl, t.pixman, ratio, entry.frame.quads());
         std::fflush(stdout);
+        if (!saveFolder.empty()) {
+            screens::PixmanDrawer pixman;
+            pixman.draw(entry.frame);
+            std::vector<std::uint8_t> rgba;
+            pixman.read(rgba);
+            engine::writePng(saveFolder + "/" + entry.name + ".png", rgba.data(), screens::kWidth,
+                             screens::kHeight, screens::kWidth * 4);
+        }
         if (worst.empty() || t.pixman > worstTiming.pixman) {
             worst = entry.name;
             worstTiming = t;

@@ -24,6 +24,7 @@ constexpr std::size_t kStrayPixels = 60;
 struct Case {
     std::string name;
     std::string script;  // empty: the demo's 200-sprite scene
+    std::string screen;
 };
 
 void PrintTo(const Case& c, std::ostream* out) {
@@ -33,8 +34,8 @@ void PrintTo(const Case& c, std::ostream* out) {
 std::vector<Case> cases() {
     std::vector<Case> all;
     for (const screens::ScreenScript& s : screens::screenScripts())
-        all.push_back({s.name, s.script});
-    all.push_back({"200-sprite scene", ""});
+        all.push_back({s.name, s.script, s.screen});
+    all.push_back({"200-sprite scene", "", ""});
     return all;
 }
 
@@ -51,7 +52,7 @@ TEST_P(ScreenPictures, PixmanDrawsWhatSdlDraws) {
     } else {
         std::string error;
         ASSERT_TRUE(screens::recordBusiestFrame(std::string(PLAY_SCRIPTS_DIR) + "/" + c.script,
-                                                SCREEN_ASSETS_DIR, frame, error))
+                                                c.screen, SCREEN_ASSETS_DIR, frame, error))
             << error;
     }
     ASSERT_GT(frame.quads(), 0u);
