@@ -102,6 +102,37 @@ void placeSource(pixman_image_t* source, const Affine& map, int& offsetX, int& o
     pixman_image_set_filter(source, PIXMAN_FILTER_NEAREST, nullptr, 0);
 }
 
+// Turned quads are drawn in at most this many bands of rows, each at least this tall (each band
+// is one more composite to set up).
+constexpr int kMaxBands = 8;
+constexpr int kMinBandRows = 12;
+
+// The least and greatest x of the convex `outline` between the heights `top` and `bottom`;
+// false when it does not reach between them.
+bool spanBetweenRows(const Point (&outline)[4], double top, double bottom, double& lo, double& hi) {
+    lo = 1e18;
+    hi = -1e18;
+    auto take = [&](double x) {
+        lo = std::min(lo, x);
+        hi = std::max(hi, x);
+    };
+    for (int k = 0; k < 4; ++k) {
+        const Point& a = outline[k];
+        const Point& b = outline[(k + 1) % 4];
+        if (std::max(a.y, b.y) < top || std::min(a.y, b.y) > bottom)
+            continue;
+        if (a.y >= top && a.y <= bottom)
+            take(a.x);
+        if (a.y != b.y)
+            for (double y : {top, bottom}) {
+                double t = (y - a.y) / (b.y - a.y);
+                if (t >= 0 && t <= 1)
+                    take(a.x + t * (b.x - a.x));
+            }
+    }
+    return lo <= hi;
+}
+
 // A solid mask multiplying each channel by the tint times the alpha (component alpha).
 pixman_image_t* tintMask(const DrawVertex& v) {
     pixman_color_t c = premultipliedColor(v);
@@ -285,21 +316,44 @@ void PixmanCanvas::drawQuad(const SoftwarePicture* picture, const DrawVertex* v)
         return;
     int ox, oy;
     placeSource(source, map, ox, oy);
-    int bw = x1 - x0, bh = y1 - y0;
     pixman_image_t* fade = v0.a == 255 ? nullptr : alphaMask(v0.a);
-    if (isWhite(v0)) {
-        pixman_image_composite32(PIXMAN_OP_OVER, source, fade, target_, x0 + ox, y0 + oy, 0, 0, x0,
-                                 y0, bw, bh);
-    } else {
+    pixman_image_t* tint = isWhite(v0) ? nullptr : tintMask(v0);
+    auto composite = [&](int bx0, int by0, int bx1, int by1) {
+        if (bx1 <= bx0 || by1 <= by0)
+            return;
+        int bw = bx1 - bx0, bh = by1 - by0;
+        if (!tint) {
+            pixman_image_composite32(PIXMAN_OP_OVER, source, fade, target_, bx0 + ox, by0 + oy, 0,
+                                     0, bx0, by0, bw, bh);
+            return;
+        }
         // Over with a tint: first take away what the picture covers, then add its tinted
         // colour; a component-alpha over would also scale the coverage by the tint.
-        pixman_image_composite32(PIXMAN_OP_OUT_REVERSE, source, fade, target_, x0 + ox, y0 + oy, 0,
-                                 0, x0, y0, bw, bh);
-        pixman_image_t* tint = tintMask(v0);
-        pixman_image_composite32(PIXMAN_OP_ADD, source, tint, target_, x0 + ox, y0 + oy, 0, 0, x0,
-                                 y0, bw, bh);
-        pixman_image_unref(tint);
+        pixman_image_composite32(PIXMAN_OP_OUT_REVERSE, source, fade, target_, bx0 + ox, by0 + oy,
+                                 0, 0, bx0, by0, bw, bh);
+        pixman_image_composite32(PIXMAN_OP_ADD, source, tint, target_, bx0 + ox, by0 + oy, 0, 0,
+                                 bx0, by0, bw, bh);
+    };
+    bool upright = (near(v0.y, v1.y) && near(v0.x, v2.x)) || (near(v0.x, v1.x) && near(v0.y, v2.y));
+    if (upright) {
+        composite(x0, y0, x1, y1);
+    } else {
+        // A turned quad fills about half its box; bands of rows, each as wide as the quad is
+        // there, spare pixman most of the empty corners.
+        const Point outline[4] = {{v0.x, v0.y}, {v1.x, v1.y}, {v3.x, v3.y}, {v2.x, v2.y}};
+        int rows = std::max(kMinBandRows, (y1 - y0 + kMaxBands - 1) / kMaxBands);
+        for (int top = y0; top < y1; top += rows) {
+            int bottom = std::min(y1, top + rows);
+            double lo, hi;
+            if (!spanBetweenRows(outline, top + 0.5, bottom - 0.5, lo, hi))
+                continue;
+            int bx0, bx1;
+            pixelSpan(lo, hi, width_, bx0, bx1);
+            composite(std::max(bx0, x0), top, std::min(bx1, x1), bottom);
+        }
     }
+    if (tint)
+        pixman_image_unref(tint);
     pixman_image_unref(source);
 }
 
