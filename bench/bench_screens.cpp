@@ -2,9 +2,10 @@
 // canvas, in the same run, one after the other so that a busy machine slows both alike.
 //
 // Prints one line a screen, "NAME: sdl X ms, pixman Y ms, ratio R" (medians of paired draws),
-// then "worst screen: NAME pixman X.XX ms, ratio to sdl R.RR". Run with the game's asset folder
-// built; `--draws N` sets the draws per side (default 60), `--save DIR` writes each screen's
-// frame as drawn by pixman to DIR/NAME.png.
+// then "worst screen: NAME pixman X.XX ms, ratio to sdl R.RR" over the game's screens (the
+// 200-sprite scene of bench_draw is measured too, as a load, not a screen). Run with the game's
+// asset folder built; `--draws N` sets the draws per side (default 60), `--save DIR` writes each
+// screen's frame as drawn by pixman to DIR/NAME.png.
 #include <SDL.h>
 
 #include <algorithm>
@@ -70,10 +71,11 @@ int main(int argc, char** argv) {
     struct Entry {
         std::string name;
         screens::RecordedFrame frame;
+        bool isScreen = true;
     };
     std::vector<Entry> entries;
     for (const screens::ScreenScript& screen : screens::screenScripts()) {
-        Entry entry{screen.name, {}};
+        Entry entry{screen.name, {}, true};
         std::string error;
         if (!screens::recordBusiestFrame(std::string(PLAY_SCRIPTS_DIR) + "/" + screen.script,
                                          screen.screen, BENCH_ASSETS_DIR, entry.frame, error))
@@ -81,7 +83,7 @@ int main(int argc, char** argv) {
                          error.c_str());
         entries.push_back(std::move(entry));
     }
-    entries.push_back({"200-sprite scene", {}});
+    entries.push_back({"200-sprite scene", {}, false});
     screens::recordDemoCrowd(entries.back().frame);
 
     std::string worst;
@@ -100,7 +102,7 @@ int main(int argc, char** argv) {
             engine::writePng(saveFolder + "/" + entry.name + ".png", rgba.data(), screens::kWidth,
                              screens::kHeight, screens::kWidth * 4);
         }
-        if (worst.empty() || t.pixman > worstTiming.pixman) {
+        if (entry.isScreen && (worst.empty() || t.pixman > worstTiming.pixman)) {
             worst = entry.name;
             worstTiming = t;
         }
