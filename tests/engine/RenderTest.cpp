@@ -494,3 +494,68 @@ TEST_F(WindowInput, WindowedRendererCapturesTheFrameItPresents) {
     fs::remove(path);
     renderer.reset();
 }
+
+TEST_F(WindowInput, SoftwareWindowDrawsAtItsNewSizeAfterAResize) {
+    auto renderer = Renderer::createWindowed(window->sdlWindow());
+    ASSERT_NE(renderer, nullptr);
+    ASSERT_TRUE(renderer->drawsWithPixman());  // the dummy driver has no accelerated renderer
+    director.setFrameDrawer(renderer.get());
+    Scene* scene = Scene::create();
+    Sprite* sprite = Sprite::createWithTexture(whiteTexture(10));
+    sprite->setPosition(50, 25);
+    scene->addChild(sprite);
+    director.runWithScene(scene);
+    director.mainLoop(kFrame);
+
+    SDL_SetWindowSize(window->sdlWindow(), 300, 150);
+    SDL_Event resize{};
+    resize.type = SDL_WINDOWEVENT;
+    resize.window.event = SDL_WINDOWEVENT_SIZE_CHANGED;
+    window->handleEvent(resize);
+    director.mainLoop(kFrame);
+
+    EXPECT_EQ(renderer->outputSize(), Size(300, 150));
+    std::vector<std::uint8_t> rgba;
+    int w = 0, h = 0;
+    ASSERT_TRUE(renderer->readPixels(rgba, w, h));
+    ASSERT_EQ(w, 300);
+    ASSERT_EQ(h, 150);
+    EXPECT_EQ(rgba[(75 * 300 + 150) * 4], 255);  // the sprite, in the middle of the new size
+    EXPECT_EQ(rgba[(5 * 300 + 5) * 4], 0);
+    renderer.reset();
+}
+
+TEST_F(WindowInput, SoftwareWindowShowsTheOverlayButCapturesLeaveItOut) {
+    auto renderer = Renderer::createWindowed(window->sdlWindow());
+    ASSERT_NE(renderer, nullptr);
+    director.setFrameDrawer(renderer.get());
+    renderer->setWindowOverlay([](SDL_Renderer* overlay, Size pixels) {
+        SDL_Rect strip{0, 0, static_cast<int>(pixels.width), 10};
+        SDL_SetRenderDrawColor(overlay, 255, 0, 0, 255);
+        SDL_RenderFillRect(overlay, &strip);
+    });
+    director.runWithScene(Scene::create());
+
+    fs::path path =
+        fs::temp_directory_path() / ("overlay-capture-" + std::to_string(getpid()) + ".png");
+    bool succeeded = false;
+    renderer->captureScreen(path.string(), [&](bool ok, const std::string&) { succeeded = ok; });
+    director.mainLoop(kFrame);
+    renderer->waitForCaptures();
+    director.mainLoop(kFrame);
+
+    std::vector<std::uint8_t> shown;
+    int w = 0, h = 0;
+    ASSERT_TRUE(renderer->readPixels(shown, w, h));
+    EXPECT_EQ(shown[(5 * w + 5) * 4], 255);  // the strip, on the window
+    EXPECT_EQ(shown[(50 * w + 5) * 4], 0);   // the game's black below it
+    ASSERT_TRUE(succeeded);
+    SDL_Surface* loaded = IMG_Load(path.c_str());
+    ASSERT_NE(loaded, nullptr);
+    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+    EXPECT_EQ(static_cast<const std::uint8_t*>(rgba->pixels)[5 * rgba->pitch + 5 * 4], 0);
+    SDL_FreeSurface(rgba);
+    SDL_FreeSurface(loaded);
+    fs::remove(path);
+    renderer.reset();
+}
