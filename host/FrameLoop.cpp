@@ -26,6 +26,9 @@ struct Pacer {
 };
 Pacer pacer;
 
+// How long the window sleeps at a time in the background when no event comes.
+constexpr int kBackgroundWaitMilliseconds = 500;
+
 }  // namespace
 
 void stepHeadlessFrame() {
@@ -48,8 +51,22 @@ void stepHeadlessFrame() {
         renderer->waitForCaptures();
 }
 
+void passTimeInBackground(double seconds) {
+    engine::Director& director = engine::Director::instance();
+    if (auto* renderer = dynamic_cast<engine::Renderer*>(director.frameDrawer()))
+        renderer->waitForCaptures();
+    if (engine::net::transfersInFlight() > 0 && seconds > 0)
+        std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
+    // Game time stood still meanwhile: pacing starts afresh rather than racing to catch up.
+    pacer.pacing = false;
+}
+
 void advanceHeadless(double seconds) {
     engine::Director& director = engine::Director::instance();
+    if (director.isInBackground()) {
+        passTimeInBackground(seconds);
+        return;
+    }
     long frames = std::lround(seconds / director.animationInterval());
     for (long i = 0; i < frames && !director.isEndRequested(); ++i)
         stepHeadlessFrame();
@@ -60,7 +77,14 @@ int runWindowLoop(engine::Window& window, engine::Renderer& renderer) {
     director.setFrameDrawer(&renderer);
     auto next = Clock::now();
     while (!director.isEndRequested()) {
+        if (director.isInBackground()) {
+            window.waitForEvents(kBackgroundWaitMilliseconds);
+            next = Clock::now();
+            continue;
+        }
         window.pumpEvents();
+        if (director.isInBackground())
+            continue;
         auto interval = std::chrono::duration_cast<Clock::duration>(
             std::chrono::duration<double>(director.animationInterval()));
         director.mainLoop(director.animationInterval());

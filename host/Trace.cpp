@@ -22,7 +22,7 @@ namespace host {
 
 namespace {
 
-enum Source { kScene, kAudio, kJava, kReply, kUrl, kStore, kContent, kLog, kCapture };
+enum Source { kScene, kAudio, kJava, kReply, kUrl, kStore, kContent, kLog, kCapture, kLifecycle };
 
 const char* audioKind(engine::AudioEventKind kind) {
     using K = engine::AudioEventKind;
@@ -159,6 +159,10 @@ void Trace::attach() {
         kReply, addJavaReplyObserver([this, dict](const std::string& json) {
             record("received", dict({{"name", MessageName(json)}, {"json", json}}));
         }));
+    subscriptions_.emplace_back(
+        kLifecycle, engine::Director::instance().addLifecycleObserver([this](bool background) {
+            record(background ? "background" : "foreground", {});
+        }));
     subscriptions_.emplace_back(kLog, engine::addLogObserver([this, dict](std::string_view line) {
                                     record("log", dict({{"line", std::string(line)}}));
                                 }));
@@ -193,6 +197,9 @@ void Trace::detach() {
                 break;
             case kLog:
                 engine::removeLogObserver(handle);
+                break;
+            case kLifecycle:
+                engine::Director::instance().removeLifecycleObserver(handle);
                 break;
         }
     }

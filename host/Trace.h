@@ -1,8 +1,9 @@
 // The trace: one JSON object a line for everything that happens, each with the game time.
 //
 // Kinds: "scene" (name: the screen's class), "effect", "music", "volume", "sent", "received",
-// "url", "store", "capture", "content-error", "log". Attach() subscribes to the engine's
-// observers; the host adds the events only it sees (replies it delivers).
+// "url", "store", "capture", "content-error", "log", "background", "foreground". Attach()
+// subscribes to the engine's observers; the host adds the events only it sees (replies it
+// delivers).
 #pragma once
 
 #include <cstdio>

@@ -5,6 +5,7 @@
 
 #include "engine/action/Action.h"
 #include "engine/base/AutoreleasePool.h"
+#include "engine/core/Application.h"
 #include "engine/scene/Scene.h"
 
 namespace engine {
@@ -99,7 +100,35 @@ void Director::runPosted() {
     hooks_.notify();
 }
 
+void Director::enterBackground() {
+    if (background_)
+        return;
+    background_ = true;
+    if (Application* app = Application::instance())
+        app->applicationDidEnterBackground();
+    lifecycleObservers_.notify(true);
+}
+
+void Director::enterForeground() {
+    if (!background_)
+        return;
+    background_ = false;
+    if (Application* app = Application::instance())
+        app->applicationWillEnterForeground();
+    lifecycleObservers_.notify(false);
+}
+
+std::size_t Director::addLifecycleObserver(std::function<void(bool)> fn) {
+    return lifecycleObservers_.add(std::move(fn));
+}
+
+void Director::removeLifecycleObserver(std::size_t handle) {
+    lifecycleObservers_.remove(handle);
+}
+
 void Director::mainLoop(double dt) {
+    if (background_)
+        return;
     runPosted();
     if (animating_) {
         scheduler_.update(static_cast<float>(dt));
@@ -179,6 +208,7 @@ void Director::reset() {
         posted_.clear();
     }
     animating_ = true;
+    background_ = false;
     endRequested_ = false;
     totalTime_ = 0;
     frames_ = 0;

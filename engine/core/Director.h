@@ -4,6 +4,10 @@
 // is stopped, the scheduler (actions first, then updates and timers), the fade, a pending scene
 // change, drawing, and the autorelease pool. Game time advances only in frames that ran.
 //
+// In the background (the app minimised or hidden) not even that frame runs: posted tasks and
+// frame hooks wait too, so whatever finished meanwhile (a capture written, a reply from another
+// thread, a transfer) reaches the game in the first frame after the app comes back.
+//
 // Everything here is main-thread only except post(), which any thread may call.
 #pragma once
 
@@ -71,6 +75,16 @@ public:
     void startAnimation() { animating_ = true; }
     bool isAnimating() const { return animating_; }
 
+    // The app went to the background / is coming back. Each tells the application object (which
+    // stops or restarts the frame loop) and the lifecycle observers; a second background in the
+    // background, or a foreground in the foreground, changes nothing.
+    void enterBackground();
+    void enterForeground();
+    bool isInBackground() const { return background_; }
+    // Called with true on entering the background and false on coming back; returns a handle.
+    std::size_t addLifecycleObserver(std::function<void(bool background)> fn);
+    void removeLifecycleObserver(std::size_t handle);
+
     // Runs one frame of `dt` seconds.
     void mainLoop(double dt);
     // Game time and frames since start.
@@ -121,6 +135,7 @@ private:
     double fadeDuration_ = 0;
     double fadeElapsed_ = 0;
     bool animating_ = true;
+    bool background_ = false;
     bool endRequested_ = false;
     double totalTime_ = 0;
     std::uint64_t frames_ = 0;
@@ -131,6 +146,7 @@ private:
     std::vector<std::function<void()>> posted_;
     ObserverList<> hooks_;
     ObserverList<Scene*> sceneObservers_;
+    ObserverList<bool> lifecycleObservers_;
 };
 
 }  // namespace engine

@@ -60,6 +60,15 @@ void Window::pumpEvents() {
         handleEvent(event);
 }
 
+bool Window::waitForEvents(int milliseconds) {
+    SDL_Event event;
+    if (!SDL_WaitEventTimeout(&event, milliseconds))
+        return false;
+    handleEvent(event);
+    pumpEvents();
+    return true;
+}
+
 void Window::handleEvent(const SDL_Event& event) {
     Director& director = Director::instance();
     EventDispatcher& dispatcher = director.eventDispatcher();
@@ -99,10 +108,31 @@ void Window::handleEvent(const SDL_Event& event) {
             break;
         }
         case SDL_WINDOWEVENT:
-            if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
-                updateFrameSize();
-            else if (event.window.event == SDL_WINDOWEVENT_CLOSE)
-                director.end();
+            switch (event.window.event) {
+                case SDL_WINDOWEVENT_SIZE_CHANGED:
+                    updateFrameSize();
+                    break;
+                case SDL_WINDOWEVENT_CLOSE:
+                    director.end();
+                    break;
+                // A window nobody can see is the app in the background.
+                case SDL_WINDOWEVENT_MINIMIZED:
+                case SDL_WINDOWEVENT_HIDDEN:
+                    director.enterBackground();
+                    break;
+                case SDL_WINDOWEVENT_RESTORED:
+                case SDL_WINDOWEVENT_SHOWN:
+                    director.enterForeground();
+                    break;
+                default:
+                    break;
+            }
+            break;
+        case SDL_APP_DIDENTERBACKGROUND:
+            director.enterBackground();
+            break;
+        case SDL_APP_WILLENTERFOREGROUND:
+            director.enterForeground();
             break;
         case SDL_QUIT:
             director.end();
