@@ -55,6 +55,16 @@ void Window::updateFrameSize() {
 }
 
 void Window::pumpEvents() {
+    if (!settled_) {
+        // Making the window and its renderer maps it, perhaps more than once, which reports it
+        // hidden and shown again: no trip to the background. What counts is how it is now.
+        settled_ = true;
+        SDL_PumpEvents();
+        SDL_FlushEvent(SDL_WINDOWEVENT);
+        updateFrameSize();
+        if (SDL_GetWindowFlags(window_) & (SDL_WINDOW_MINIMIZED | SDL_WINDOW_HIDDEN))
+            Director::instance().enterBackground();
+    }
     SDL_Event event;
     while (SDL_PollEvent(&event))
         handleEvent(event);

@@ -45,6 +45,7 @@ private:
 
     SDL_Window* window_ = nullptr;
     bool fingerDown_ = false;
+    bool settled_ = false;  // the window events of its making have been read
 };
 
 }  // namespace engine
