@@ -89,6 +89,11 @@ void Director::removeFrameHook(std::size_t handle) {
     hooks_.remove(handle);
 }
 
+void Director::runBackgroundHooks() {
+    if (background_)
+        hooks_.notify();
+}
+
 void Director::runPosted() {
     std::vector<std::function<void()>> tasks;
     {

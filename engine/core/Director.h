@@ -4,9 +4,10 @@
 // is stopped, the scheduler (actions first, then updates and timers), the fade, a pending scene
 // change, drawing, and the autorelease pool. Game time advances only in frames that ran.
 //
-// In the background (the app minimised or hidden) not even that frame runs: posted tasks and
-// frame hooks wait too, so whatever finished meanwhile (a capture written, a reply from another
-// thread, a transfer) reaches the game in the first frame after the app comes back.
+// In the background (the app minimised or hidden) not even that frame runs: posted tasks wait,
+// so whatever finished meanwhile (a capture written, a reply from another thread) reaches the
+// game in the first frame after the app comes back. The host keeps the frame hooks going with
+// runBackgroundHooks(), so that transfers go on; they too hold their answers until then.
 //
 // Everything here is main-thread only except post(), which any thread may call.
 #pragma once
@@ -101,8 +102,11 @@ public:
     std::size_t addSceneObserver(std::function<void(Scene*)> fn);
     void removeSceneObserver(std::size_t handle);
 
-    // Called at the start of every frame (also while stopped); returns a handle.
+    // Called at the start of every frame (also while stopped), and by runBackgroundHooks in the
+    // background, where a hook must not call into the game; returns a handle.
     std::size_t addFrameHook(std::function<void()> fn);
+    // In the background, where no frame runs: lets the frame hooks move their work on.
+    void runBackgroundHooks();
     void removeFrameHook(std::size_t handle);
 
     // Whether the caller runs on the main thread (the one that made the director).
