@@ -180,8 +180,7 @@ void Trace::attach() {
             record("scene", dict({{"name", screenClassName(scene)}}));
         }));
     subscriptions_.emplace_back(
-        kAudio,
-        engine::AudioEngine::instance().addObserver([this, dict](const engine::AudioEvent& e) {
+        kAudio, engine::AudioEngine::instance().addObserver([this](const engine::AudioEvent& e) {
             ValueDict d;
             if (!e.path.empty())
                 d.set("file", e.path);
