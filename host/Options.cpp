@@ -132,6 +132,8 @@ std::string usageText() {
         text += left + s.help + " [" + s.env + "]\n";
     }
     text += "  --help                  show this text\n";
+    text +=
+        "\nA switch's variable is 1, true or yes to turn it on, 0, false or no to leave it off.\n";
     return text;
 }
 
