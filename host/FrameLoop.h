@@ -15,9 +15,10 @@ void advanceHeadless(double seconds);
 // One headless frame.
 void stepHeadlessFrame();
 // In the background no frame runs and game time stands still; only the outside world goes on:
-// captures being written finish, and while web requests or downloads are under way this sleeps
-// `seconds` of real time so their answers can arrive. They reach the game in the first frame
-// after the foreground. advanceHeadless does this by itself in the background.
+// captures being written finish, and while web requests or downloads are under way this keeps
+// them going in real time, for `seconds` at most or until none is left. What they answer
+// reaches the game in the first frame after the foreground. advanceHeadless does this by itself
+// in the background.
 void passTimeInBackground(double seconds);
 
 // Runs the window until the director is asked to end; answers the exit status. In the

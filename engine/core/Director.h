@@ -105,9 +105,9 @@ public:
     // Called at the start of every frame (also while stopped), and by runBackgroundHooks in the
     // background, where a hook must not call into the game; returns a handle.
     std::size_t addFrameHook(std::function<void()> fn);
+    void removeFrameHook(std::size_t handle);
     // In the background, where no frame runs: lets the frame hooks move their work on.
     void runBackgroundHooks();
-    void removeFrameHook(std::size_t handle);
 
     // Whether the caller runs on the main thread (the one that made the director).
     bool isMainThread() const { return std::this_thread::get_id() == mainThread_; }
