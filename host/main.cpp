@@ -25,6 +25,7 @@
 #include "host/Options.h"
 #include "host/PlayScript.h"
 #include "host/ScriptRunner.h"
+#include "host/StartChecks.h"
 #include "host/Trace.h"
 
 namespace {
@@ -33,6 +34,10 @@ namespace {
 constexpr double kHeadlessLaunchSeconds = 10;
 
 bool readFile(const std::string& path, std::string& text) {
+    // A folder opens as a stream that reads as nothing: it is no script.
+    std::error_code ec;
+    if (std::filesystem::is_directory(path, ec))
+        return false;
     std::ifstream in(path, std::ios::binary);
     if (!in)
         return false;
@@ -135,6 +140,12 @@ int main(int argc, char** argv) {
         std::fputs(host::usageText().c_str(), stdout);
         return 0;
     }
+    if (!options.assets.empty()) {
+        if (std::string why = host::checkAssetFolder(options.assets); !why.empty()) {
+            std::fprintf(stderr, "tamberlune: %s\n", why.c_str());
+            return 2;
+        }
+    }
     bool headless = options.headless || !engine::Window::hasDisplay();
     if (headless && !options.headless)
         std::printf("tamberlune: no display found, running headless\n");
@@ -180,5 +191,10 @@ int main(int argc, char** argv) {
     }
     trace.detach();
     host::tearDownHost(env);
+    if (!options.trace.empty() && !trace.close()) {
+        std::fprintf(stderr, "tamberlune: %s\n", trace.errorText().c_str());
+        if (status == 0)
+            status = 1;
+    }
     return status;
 }

@@ -6,6 +6,7 @@
 #include "engine/action/Action.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/base/AutoreleasePool.h"
+#include "engine/core/Application.h"
 #include "engine/scene/Scene.h"
 
 namespace engine {
@@ -91,6 +92,11 @@ void Director::removeFrameHook(std::size_t handle) {
     hooks_.remove(handle);
 }
 
+void Director::runBackgroundHooks() {
+    if (background_)
+        hooks_.notify();
+}
+
 void Director::runPosted() {
     std::vector<std::function<void()>> tasks;
     {
@@ -102,7 +108,35 @@ void Director::runPosted() {
     hooks_.notify();
 }
 
+void Director::enterBackground() {
+    if (background_)
+        return;
+    background_ = true;
+    if (Application* app = Application::instance())
+        app->applicationDidEnterBackground();
+    lifecycleObservers_.notify(true);
+}
+
+void Director::enterForeground() {
+    if (!background_)
+        return;
+    background_ = false;
+    if (Application* app = Application::instance())
+        app->applicationWillEnterForeground();
+    lifecycleObservers_.notify(false);
+}
+
+std::size_t Director::addLifecycleObserver(std::function<void(bool)> fn) {
+    return lifecycleObservers_.add(std::move(fn));
+}
+
+void Director::removeLifecycleObserver(std::size_t handle) {
+    lifecycleObservers_.remove(handle);
+}
+
 void Director::mainLoop(double dt) {
+    if (background_)
+        return;
     runPosted();
     if (animating_) {
         // What the scene being replaced started after it was asked to go (by the rest of a
@@ -195,6 +229,7 @@ void Director::reset() {
         posted_.clear();
     }
     animating_ = true;
+    background_ = false;
     endRequested_ = false;
     totalTime_ = 0;
     frames_ = 0;

@@ -147,6 +147,7 @@ struct Downloader::Core : std::enable_shared_from_this<Downloader::Core> {
     // Declared before the multi so the buffers curl writes into outlive its handles.
     std::unordered_map<CURL*, std::unique_ptr<FileTransfer>> active;
     std::vector<Event> refused;  // failed before they started; reported at the next frame
+    std::vector<Event> held;     // came in the background; reported in the first frame back
     net::detail::CurlMulti multi;
     std::uint64_t generation = 0;
 
@@ -202,6 +203,7 @@ void Downloader::Core::cancelAll() {
         multi.remove(easy);
     active.clear();  // removes the temporary files
     refused.clear();
+    held.clear();
 }
 
 Event Downloader::Core::finish(CURL* easy, CURLcode code) {
@@ -253,11 +255,14 @@ void Downloader::Core::deliver(Event& event) {
 }
 
 void Downloader::Core::pump() {
-    if (active.empty() && refused.empty())
+    if (active.empty() && refused.empty() && held.empty())
         return;
     auto self = shared_from_this();  // a callback may destroy the downloader
     std::vector<Event> ready;
-    ready.swap(refused);
+    ready.swap(held);
+    for (Event& event : refused)
+        ready.push_back(std::move(event));
+    refused.clear();
     auto finished = multi.perform();
     for (auto& [easy, transfer] : active) {
         if (transfer->received != transfer->reportedReceived) {
@@ -268,6 +273,10 @@ void Downloader::Core::pump() {
     }
     for (auto& [easy, code] : finished)
         ready.push_back(finish(easy, code));
+    if (Director::instance().isInBackground()) {
+        held = std::move(ready);
+        return;
+    }
     const std::uint64_t startGeneration = generation;
     for (Event& event : ready) {
         if (generation != startGeneration)
@@ -333,7 +342,10 @@ std::size_t Downloader::removeLeftoverFiles(const std::string& folder) {
 }
 
 std::size_t Downloader::pendingCount() const {
-    return core_->active.size() + core_->refused.size();
+    std::size_t held = std::count_if(core_->held.begin(), core_->held.end(), [](const Event& e) {
+        return !std::holds_alternative<ProgressEvent>(e);
+    });
+    return core_->active.size() + core_->refused.size() + held;
 }
 
 void Downloader::cancelAll() {

@@ -55,9 +55,28 @@ void Window::updateFrameSize() {
 }
 
 void Window::pumpEvents() {
+    if (!settled_) {
+        // Making the window and its renderer maps it, perhaps more than once, which reports it
+        // hidden and shown again: no trip to the background. What counts is how it is now.
+        settled_ = true;
+        SDL_PumpEvents();
+        SDL_FlushEvent(SDL_WINDOWEVENT);
+        updateFrameSize();
+        if (SDL_GetWindowFlags(window_) & (SDL_WINDOW_MINIMIZED | SDL_WINDOW_HIDDEN))
+            Director::instance().enterBackground();
+    }
     SDL_Event event;
     while (SDL_PollEvent(&event))
         handleEvent(event);
+}
+
+bool Window::waitForEvents(int milliseconds) {
+    SDL_Event event;
+    if (!SDL_WaitEventTimeout(&event, milliseconds))
+        return false;
+    handleEvent(event);
+    pumpEvents();
+    return true;
 }
 
 void Window::handleEvent(const SDL_Event& event) {
@@ -99,10 +118,31 @@ void Window::handleEvent(const SDL_Event& event) {
             break;
         }
         case SDL_WINDOWEVENT:
-            if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
-                updateFrameSize();
-            else if (event.window.event == SDL_WINDOWEVENT_CLOSE)
-                director.end();
+            switch (event.window.event) {
+                case SDL_WINDOWEVENT_SIZE_CHANGED:
+                    updateFrameSize();
+                    break;
+                case SDL_WINDOWEVENT_CLOSE:
+                    director.end();
+                    break;
+                // A window nobody can see is the app in the background.
+                case SDL_WINDOWEVENT_MINIMIZED:
+                case SDL_WINDOWEVENT_HIDDEN:
+                    director.enterBackground();
+                    break;
+                case SDL_WINDOWEVENT_RESTORED:
+                case SDL_WINDOWEVENT_SHOWN:
+                    director.enterForeground();
+                    break;
+                default:
+                    break;
+            }
+            break;
+        case SDL_APP_DIDENTERBACKGROUND:
+            director.enterBackground();
+            break;
+        case SDL_APP_WILLENTERFOREGROUND:
+            director.enterForeground();
             break;
         case SDL_QUIT:
             director.end();

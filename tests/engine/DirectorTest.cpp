@@ -15,6 +15,7 @@
 #include "engine/action/Interval.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/audio/RecordingBackend.h"
+#include "engine/core/Application.h"
 #include "engine/core/Director.h"
 #include "engine/io/FileUtils.h"
 #include "engine/scene/Scene.h"
@@ -54,6 +55,22 @@ public:
 private:
     std::vector<std::string>* log_ = nullptr;
     std::string name_;
+};
+
+// Counts what the director tells the application of the app's background and foreground, and
+// stops and restarts the loop there as a game does.
+class ProbeApplication : public Application {
+public:
+    bool applicationDidFinishLaunching() override { return true; }
+    void applicationDidEnterBackground() override {
+        ++backgrounds;
+        Director::instance().stopAnimation();
+    }
+    void applicationWillEnterForeground() override {
+        ++foregrounds;
+        Director::instance().startAnimation();
+    }
+    int backgrounds = 0, foregrounds = 0;
 };
 
 class DirectorTest : public ::testing::Test {
@@ -197,4 +214,42 @@ TEST_F(DirectorTest, AReplacedSceneStopsItsWholeTreeAndItsLoopsAtOnce) {
     files.setAssetRoot(savedRoot);
     std::error_code ec;
     fs::remove_all(root, ec);
+}
+
+TEST_F(DirectorTest, BackgroundStopsEveryFrameAndTheForegroundGoesOnWhereItStopped) {
+    ProbeApplication app;
+    std::vector<bool> changes;
+    std::size_t observer = director.addLifecycleObserver([&](bool bg) { changes.push_back(bg); });
+    Scene* scene = Scene::create();
+    director.runWithScene(scene);
+    frames(1);
+    int fired = 0;
+    scene->runAction(Sequence::create({Wait::create(2), CallFunc::create([&] { ++fired; })}));
+    frames(30);  // 1 s of the 2
+    double before = director.totalTime();
+    std::uint64_t framesBefore = director.frameCount();
+
+    director.enterBackground();
+    director.enterBackground();  // already there: nothing more
+    bool posted = false;
+    std::thread worker([&] { director.post([&] { posted = true; }); });
+    worker.join();
+    frames(600);  // 20 s of the host calling in
+    EXPECT_EQ(fired, 0);
+    EXPECT_FALSE(posted) << "posted work waits for the foreground";
+    EXPECT_EQ(director.totalTime(), before);
+    EXPECT_EQ(director.frameCount(), framesBefore);
+
+    director.enterForeground();
+    director.enterForeground();
+    EXPECT_EQ(app.backgrounds, 1);
+    EXPECT_EQ(app.foregrounds, 1);
+    EXPECT_EQ(changes, (std::vector<bool>{true, false}));
+    frames(1);
+    EXPECT_TRUE(posted) << "answered in the first frame back";
+    frames(28);
+    EXPECT_EQ(fired, 0);
+    frames(1);  // 2 s of running frames since the chain began
+    EXPECT_EQ(fired, 1);
+    director.removeLifecycleObserver(observer);
 }

@@ -2,10 +2,12 @@
 // failure is reported with its own unit, and destroying the downloader cancels quietly.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/core/Director.h"
@@ -229,3 +231,23 @@ TEST_F(NetDownloader, CallbackMayDestroyTheDownloader) {
 }
 
 }  // namespace
+
+TEST_F(NetDownloader, ADownloadFinishingInTheBackgroundIsReportedInTheFirstFrameBack) {
+    downloader.download(server.url("/bytes/5000"), target("away.bin"), "away");
+    Director& director = Director::instance();
+    director.enterBackground();
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (net::transfersInFlight() > 0 && std::chrono::steady_clock::now() < deadline) {
+        director.runBackgroundHooks();
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    EXPECT_EQ(net::transfersInFlight(), 0u);
+    EXPECT_EQ(outcome.finished(), 0u);
+    EXPECT_TRUE(outcome.progress.empty());
+    EXPECT_EQ(downloader.pendingCount(), 1u);
+    director.enterForeground();
+    director.mainLoop(1.0 / 30);
+    EXPECT_EQ(outcome.succeeded, std::vector<std::string>{"away"});
+    EXPECT_EQ(readFile(target("away.bin")).size(), 5000u);
+    EXPECT_EQ(downloader.pendingCount(), 0u);
+}

@@ -200,6 +200,31 @@ TEST_F(NetWebClient, AnswersOnTheMainThreadOnlyInsideAFrame) {
     EXPECT_EQ(net::transfersInFlight(), 0u);
 }
 
+TEST_F(NetWebClient, ARequestFinishingInTheBackgroundIsAnsweredInTheFirstFrameBack) {
+    WebClient client;
+    Reply reply;
+    client.get(server.url("/status/200"), "away", [&reply](const WebResponse& response) {
+        ++reply.calls;
+        reply.response = response;
+    });
+    Director& director = Director::instance();
+    director.enterBackground();
+    // The host keeps the transfers going while no frame runs.
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (net::transfersInFlight() > 0 && std::chrono::steady_clock::now() < deadline) {
+        director.runBackgroundHooks();
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    EXPECT_EQ(net::transfersInFlight(), 0u) << "the transfer finished in the background";
+    EXPECT_EQ(reply.calls, 0);
+    EXPECT_EQ(client.pendingCount(), 1u);
+    director.enterForeground();
+    director.mainLoop(1.0 / 30);
+    EXPECT_EQ(reply.calls, 1);
+    EXPECT_EQ(reply.response.body, "status 200\n");
+    EXPECT_EQ(client.pendingCount(), 0u);
+}
+
 TEST_F(NetWebClient, DestroyingTheSharedClientDropsPendingCallbacks) {
     int calls = 0;
     WebClient::instance().get(server.url("/status/200"), "late",

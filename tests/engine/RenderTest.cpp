@@ -319,6 +319,28 @@ TEST_F(ScreenCaptureTest, WritesThePngAndCallsBackOnTheMainThreadInAFrame) {
         EXPECT_EQ(entry.path().filename(), "shot.png") << "temporary file left behind";
 }
 
+TEST_F(ScreenCaptureTest, CaptureTakenJustBeforeTheBackgroundIsAnsweredAfterTheForeground) {
+    square(scene, {25, 20}, 10, kGreen);
+    std::string path = (folder / "before-background.png").string();
+    int calls = 0;
+    bool succeeded = false;
+    renderer->captureScreen(path, [&](bool ok, const std::string&) {
+        ++calls;
+        succeeded = ok;
+    });
+    director.mainLoop(kFrame);  // the frame is handed to the worker
+    director.enterBackground();
+    renderer->waitForCaptures();
+    for (int i = 0; i < 600; ++i)
+        director.mainLoop(kFrame);
+    EXPECT_EQ(calls, 0) << "nothing reaches the game in the background";
+    EXPECT_TRUE(fs::exists(path)) << "the writing itself goes on";
+    director.enterForeground();
+    director.mainLoop(kFrame);
+    EXPECT_EQ(calls, 1);
+    EXPECT_TRUE(succeeded);
+}
+
 TEST_F(ScreenCaptureTest, CapturedFrameKeepsItsPicturesWhenTheSceneDropsThem) {
     Sprite* sprite = square(scene, {50, 40}, 20, kBlue);
     std::string path = (folder / "dropped.png").string();
@@ -456,6 +478,23 @@ TEST_F(WindowInput, EscapeAndBackspaceAreKeysAndClosingEndsTheDirector) {
     close.window.event = SDL_WINDOWEVENT_CLOSE;
     window->handleEvent(close);
     EXPECT_TRUE(director.isEndRequested());
+}
+
+TEST_F(WindowInput, MinimisedOrHiddenIsTheBackgroundRestoredOrShownTheForeground) {
+    auto send = [&](Uint32 type, Uint8 windowEvent = 0) {
+        SDL_Event e{};
+        e.type = type;
+        e.window.event = windowEvent;
+        window->handleEvent(e);
+        return director.isInBackground();
+    };
+    EXPECT_TRUE(send(SDL_WINDOWEVENT, SDL_WINDOWEVENT_MINIMIZED));
+    EXPECT_FALSE(send(SDL_WINDOWEVENT, SDL_WINDOWEVENT_RESTORED));
+    EXPECT_TRUE(send(SDL_WINDOWEVENT, SDL_WINDOWEVENT_HIDDEN));
+    EXPECT_FALSE(send(SDL_WINDOWEVENT, SDL_WINDOWEVENT_SHOWN));
+    EXPECT_FALSE(send(SDL_WINDOWEVENT, SDL_WINDOWEVENT_MAXIMIZED));
+    EXPECT_TRUE(send(SDL_APP_DIDENTERBACKGROUND));
+    EXPECT_FALSE(send(SDL_APP_WILLENTERFOREGROUND));
 }
 
 TEST(Window, DummyDriverIsNoDisplay) {

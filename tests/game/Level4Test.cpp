@@ -24,7 +24,6 @@ using engine::TouchPhase;
 using Level = GamePlaySceneSandalForgot;
 
 constexpr const char* kRubCue = "sounds/backtowelrub.mp3";
-constexpr double kFrame = 1.0 / 30;
 
 // The box of `node` on the screen.
 engine::Rect screenBox(const engine::Node* node) {
