@@ -45,7 +45,7 @@ void SessionRecorder::attach(engine::Window& window) {
     // frame on, which is where the replay hands it over.
     replyObserver_ = addJavaReplyObserver([this](const std::string& json) {
         std::uint64_t frame = engine::Director::instance().frameCount() + 1;
-        pacer_.reserveFrame(frame);
+        pacer_.holdInputThrough(frame);
         writer_.reply(json, frame);
     });
     pacer_.attach();

@@ -41,7 +41,7 @@ void InputPacer::key(int gameCode, int systemCode, bool pressed) {
     queue_.push_back(input);
 }
 
-void InputPacer::reserveFrame(std::uint64_t frame) {
+void InputPacer::holdInputThrough(std::uint64_t frame) {
     firstFreeFrame_ = std::max(firstFreeFrame_, frame + 1);
 }
 

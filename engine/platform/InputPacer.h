@@ -54,8 +54,9 @@ public:
     // Called with the system code of each key the game has no code for, as it is pressed.
     std::function<void(int systemCode)> onOtherKey;
 
-    // Keeps `frame` free of input: something else (a reply handed to the game) takes it.
-    void reserveFrame(std::uint64_t frame);
+    // Holds input back until `frame` has passed: something else (a reply handed to the game
+    // for the next frame) takes that frame.
+    void holdInputThrough(std::uint64_t frame);
     // Hands the game the oldest waiting event if this frame is free; the director calls it at
     // the start of every frame once the pacer is attached.
     void deliverDue();

@@ -4,8 +4,10 @@
 #   1. launch, the privacy notice, play, the map, level 1 with taps and a drag, the exit dialog
 #      and its "no": the replay passes its own checks, and its trace has the same scene changes,
 #      sounds and stored keys in the same order as the session's;
-#   2. the same design points clicked in windows of 960x640 and 1280x720 are recorded alike;
-#   3. a script file that cannot be written is refused at start.
+#   2. the same design points clicked in windows of 960x640 and 1280x720 are recorded alike, in
+#      sessions started at a level with a seed;
+# and a script that cannot be written, recording without a window and a level beside a script
+# are refused at start.
 # Every step waits for what the session's trace shows, never for a fixed time.
 # Usage: record-session.sh GAME ASSETS WORK
 set -u
@@ -15,11 +17,32 @@ fail() {
     [ -f "$work/session.play" ] && { echo "--- recorded script:"; cat "$work/session.play"; }
     exit 1
 }
+rm -rf "$work" && mkdir -p "$work"
+# On a display the game runs without the leak checker (sanitized builds): the X libraries that
+# SDL loads and unloads again leave allocations it can no longer name. Headless runs keep it.
+display_asan="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
+
+# --- refused at start -------------------------------------------------------------------------
+refused() {
+    local why="$1" message="$2"
+    shift 2
+    ASAN_OPTIONS="$display_asan" "$game" "$@" --assets "$assets" \
+        --data-dir "$work/refused-data" > "$work/refused.out" 2>&1
+    local status=$?
+    [ "$status" -eq 2 ] || fail "$why exited $status, not 2"
+    grep -q -- "$message" "$work/refused.out" || fail "$why printed no clear error"
+    [ ! -e "$work/refused-data" ] || fail "$why still set the game up"
+}
+refused "recording headless" "records a session in the window" \
+    --record "$work/headless.play" --headless
+refused "a level beside a script" "does not go with --script" \
+    --level 2 --script "$work/none.play"
+echo "ok: recording headless and --level with --script are refused"
+
 command -v Xvfb > /dev/null && command -v xdotool > /dev/null || {
     echo "SKIP: Xvfb and xdotool are needed (scripts/setup installs them)"
     exit 77
 }
-rm -rf "$work" && mkdir -p "$work"
 
 # --- a virtual display of our own -------------------------------------------------------------
 exec 5> "$work/display.txt"
@@ -39,7 +62,11 @@ for _ in $(seq 100); do
 done
 [ -s "$work/display.txt" ] || fail "Xvfb did not start"
 export DISPLAY=":$(head -n1 "$work/display.txt")"
-export SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy
+export SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy SDL_RENDER_DRIVER=software
+
+refused "an unwritable script" "cannot write the recorded script" \
+    --record "$work/no-such-folder/x.play"
+echo "ok: an unwritable script is refused"
 
 # --- driving a session --------------------------------------------------------------------------
 trace=""      # the running session's trace
@@ -77,7 +104,7 @@ click() {
 click_until() {
     local x="$1" y="$2" pattern="$3" seen
     seen=$(count "$pattern")
-    for _ in $(seq 8); do
+    for _ in $(seq 15); do
         click "$x" "$y"
         for _ in $(seq 30); do
             [ "$(count "$pattern")" -gt "$seen" ] && return 0
@@ -96,7 +123,8 @@ start() {
     scale_x=$(awk -v s="$size" 'BEGIN { split(s, d, "x"); print d[1] / 960 }')
     scale_y=$(awk -v s="$size" 'BEGIN { split(s, d, "x"); print d[2] / 640 }')
     rm -rf "$work/$name-data"
-    "$game" --record "$work/$name.play" --trace "$trace" --window "$size" --assets "$assets" \
+    ASAN_OPTIONS="$display_asan" "$game" --record "$work/$name.play" --trace "$trace" \
+        --window "$size" --assets "$assets" \
         --data-dir "$work/$name-data" "$@" > "$work/$name.out" 2>&1 &
     game_pid=$!
     window=$(timeout 60 xdotool search --sync --onlyvisible --pid "$game_pid" 2> /dev/null |
@@ -170,23 +198,20 @@ echo "ok: a session of $(grep -c . "$script") lines replays with the same $(grep
 
 # --- 2. the same design points in two window sizes ------------------------------------------------
 for size in 960x640 1280x720; do
-    start "points-$size" "$size"
-    wait_for '"kind":"scene","name":"Splash"'
+    start "points-$size" "$size" --level 1 --seed 5
     click 480 320
     click 300 440
     stop
     grep -E '^(down|up) ' "$work/points-$size.play" > "$work/points-$size.touches"
 done
+sed -n 2,3p "$work/points-1280x720.play" | tr '\n' ' ' | grep -qx 'seed 5 level 1 ' ||
+    fail "a session at a level does not start with its seed and level: $(head -n 3 "$work/points-1280x720.play")"
+SDL_VIDEODRIVER=dummy "$game" --headless --script "$work/points-1280x720.play" \
+    --assets "$assets" --data-dir "$work/points-replay-data" > "$work/points-replay.out" 2>&1 ||
+    fail "the session at level 1 did not replay: $(cat "$work/points-replay.out")"
 diff "$work/points-960x640.touches" "$work/points-1280x720.touches" > /dev/null ||
     fail "the window size changed the recorded points: $(paste -d' ' "$work"/points-*.touches)"
 grep -qxF 'down 300,440' "$work/points-1280x720.touches" ||
     fail "not the design points: $(cat "$work/points-1280x720.touches")"
 echo "ok: clicks at 960x640 and 1280x720 record the same design points"
 
-# --- 3. an unwritable script ------------------------------------------------------------------
-"$game" --record "$work/no-such-folder/x.play" --assets "$assets" \
-    --data-dir "$work/refused-data" > "$work/refused.out" 2>&1
-status=$?
-[ "$status" -eq 2 ] || fail "an unwritable script exited $status, not 2"
-grep -q "cannot write the recorded script" "$work/refused.out" || fail "no clear error"
-echo "ok: an unwritable script is refused"
