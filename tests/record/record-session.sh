@@ -132,8 +132,29 @@ start() {
     [ -n "$window" ] || fail "no window for $name"
     wait_for '"kind":"scene"'
 }
-# Ends the session as closing the window does, and waits for the game to finish its script.
+# How many lines of the session's script match a pattern.
+in_script() { grep -c -- "$1" "${trace%.trace}.play" 2> /dev/null || true; }
+# Clicks a design point until the script shows the touch ended there (the game may be too busy
+# at first to take it); answers once it does.
+click_recorded() {
+    local point="$1,$2" seen
+    seen=$(in_script "^up $point\$")
+    for _ in $(seq 10); do
+        click "$1" "$2"
+        for _ in $(seq 60); do
+            [ "$(in_script "^up $point\$")" -gt "$seen" ] && return 0
+            sleep 0.1
+        done
+    done
+    fail "clicks at $point never reached the script"
+}
+# Ends the session as closing the window does, once every touch begun has reached the game,
+# and waits for the game to finish its script.
 stop() {
+    for _ in $(seq 300); do
+        [ "$(in_script '^up ')" -eq "$(in_script '^down ')" ] && break
+        sleep 0.1
+    done
     kill -TERM "$game_pid"
     wait "$game_pid" || fail "the recording game exited $?"
     game_pid=""
@@ -199,10 +220,10 @@ echo "ok: a session of $(grep -c . "$script") lines replays with the same $(grep
 # --- 2. the same design points in two window sizes ------------------------------------------------
 for size in 960x640 1280x720; do
     start "points-$size" "$size" --level 1 --seed 5
-    click 480 320
-    click 300 440
+    click_recorded 480 320
+    click_recorded 300 440
     stop
-    grep -E '^(down|up) ' "$work/points-$size.play" > "$work/points-$size.touches"
+    grep -E '^(down|up) ' "$work/points-$size.play" | sort -u > "$work/points-$size.touches"
 done
 sed -n 2,3p "$work/points-1280x720.play" | tr '\n' ' ' | grep -qx 'seed 5 level 1 ' ||
     fail "a session at a level does not start with its seed and level: $(head -n 3 "$work/points-1280x720.play")"
