@@ -114,6 +114,17 @@ const std::vector<OptionDef>& optionTable() {
          [](Options& o, const std::string& v) {
              return parseWindow(v, &o.windowWidth, &o.windowHeight);
          }},
+        {"--record", "TAMBERLUNE_RECORD", "FILE",
+         "write the window session as a play script (F5 adds checks)",
+         [](Options& o, const std::string& v) { return !(o.record = v).empty(); }},
+        {"--level", "TAMBERLUNE_LEVEL", "N", "start at level N (1 to 10) instead of at launch",
+         [](Options& o, const std::string& v) {
+             long n = 0;
+             if (!parseLong(v, 1, 10, &n))
+                 return false;
+             o.level = static_cast<int>(n);
+             return true;
+         }},
     };
     return all;
 }

@@ -340,6 +340,11 @@ Value KeyValueStore::valueForKey(const std::string& key) {
     return it == entries_.end() ? Value() : it->second;
 }
 
+std::map<std::string, Value> KeyValueStore::entries() {
+    ensureOpen();
+    return entries_;
+}
+
 // --- Writing -------------------------------------------------------------------------------------
 
 void KeyValueStore::setBool(const std::string& key, bool value) {

@@ -52,6 +52,8 @@ public:
     bool hasKey(const std::string& key);
     // The value as stored (bool, integer or string), or a null value for an absent key.
     Value valueForKey(const std::string& key);
+    // Every key with its value as stored now.
+    std::map<std::string, Value> entries();
 
     // Each write replaces the key's value and type, is readable at once, and is committed to the
     // file before the call returns. A file that stops taking writes is reported once, after

@@ -8,6 +8,7 @@
 #include "engine/base/Log.h"
 #include "engine/core/Director.h"
 #include "engine/event/EventListener.h"
+#include "engine/platform/InputPacer.h"
 
 namespace engine {
 
@@ -86,24 +87,27 @@ void Window::handleEvent(const SDL_Event& event) {
         return director.displayView()->windowToDesign(
             {static_cast<float>(x), static_cast<float>(y)});
     };
+    auto touch = [&](TouchPhase phase, Vec2 point) {
+        if (route_)
+            route_->touch(phase, point);
+        else
+            dispatcher.dispatchTouch(phase, 0, point);
+    };
     switch (event.type) {
         case SDL_MOUSEBUTTONDOWN:
             if (event.button.button == SDL_BUTTON_LEFT && !fingerDown_) {
                 fingerDown_ = true;
-                dispatcher.dispatchTouch(TouchPhase::Began, 0,
-                                         designPoint(event.button.x, event.button.y));
+                touch(TouchPhase::Began, designPoint(event.button.x, event.button.y));
             }
             break;
         case SDL_MOUSEMOTION:
             if (fingerDown_)
-                dispatcher.dispatchTouch(TouchPhase::Moved, 0,
-                                         designPoint(event.motion.x, event.motion.y));
+                touch(TouchPhase::Moved, designPoint(event.motion.x, event.motion.y));
             break;
         case SDL_MOUSEBUTTONUP:
             if (event.button.button == SDL_BUTTON_LEFT && fingerDown_) {
                 fingerDown_ = false;
-                dispatcher.dispatchTouch(TouchPhase::Ended, 0,
-                                         designPoint(event.button.x, event.button.y));
+                touch(TouchPhase::Ended, designPoint(event.button.x, event.button.y));
             }
             break;
         case SDL_KEYDOWN:
@@ -113,7 +117,9 @@ void Window::handleEvent(const SDL_Event& event) {
             int code = event.key.keysym.sym == SDLK_ESCAPE      ? kKeyBack
                        : event.key.keysym.sym == SDLK_BACKSPACE ? kKeyBackspace
                                                                 : 0;
-            if (code)
+            if (route_)
+                route_->key(code, event.key.keysym.sym, event.type == SDL_KEYDOWN);
+            else if (code)
                 dispatcher.dispatchKey(code, event.type == SDL_KEYDOWN);
             break;
         }

@@ -16,6 +16,7 @@ union SDL_Event;
 namespace engine {
 
 class Director;
+class InputRoute;
 
 class Window {
 public:
@@ -39,6 +40,10 @@ public:
     // Handles one event (pumpEvents' work for a single event).
     void handleEvent(const SDL_Event& event);
 
+    // While set (not owned), touches and every key go to `route` instead of the dispatcher, so
+    // a recorder can pace and note them. Null gives them back to the dispatcher.
+    void setInputRoute(InputRoute* route) { route_ = route; }
+
 private:
     explicit Window(SDL_Window* window) : window_(window) {}
     void updateFrameSize();
@@ -46,6 +51,7 @@ private:
     SDL_Window* window_ = nullptr;
     bool fingerDown_ = false;
     bool settled_ = false;  // the window events of its making have been read
+    InputRoute* route_ = nullptr;
 };
 
 }  // namespace engine

@@ -71,3 +71,22 @@ TEST(Options, WebAddressesNeedAHostAndSwitchesAClearValue) {
             EXPECT_NE(r.error.find("TAMBERLUNE_HEADLESS"), std::string::npos) << r.error;
     }
 }
+
+TEST(Options, RecordAndLevelFromArgumentsOrTheEnvironment) {
+    setenv("TAMBERLUNE_RECORD", "session.play", 1);
+    setenv("TAMBERLUNE_LEVEL", "4", 1);
+    auto fromEnvironment = parseOptions(std::vector<std::string>{});
+    auto fromArguments = parseOptions({"--record", "other.play", "--level=10"});
+    unsetenv("TAMBERLUNE_RECORD");
+    unsetenv("TAMBERLUNE_LEVEL");
+    EXPECT_EQ(fromEnvironment.options.record, "session.play");
+    EXPECT_EQ(fromEnvironment.options.level, 4);
+    EXPECT_FALSE(fromEnvironment.options.headless);  // recording is for the window
+    EXPECT_EQ(fromArguments.options.record, "other.play");
+    EXPECT_EQ(fromArguments.options.level, 10);
+    for (const char* bad : {"0", "11", "one", ""}) {
+        auto r = parseOptions({"--level", bad});
+        EXPECT_NE(r.error, "") << bad;
+    }
+    EXPECT_NE(parseOptions({"--record", ""}).error, "");
+}
