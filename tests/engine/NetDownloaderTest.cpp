@@ -236,11 +236,7 @@ TEST_F(NetDownloader, ADownloadFinishingInTheBackgroundIsReportedInTheFirstFrame
     downloader.download(server.url("/bytes/5000"), target("away.bin"), "away");
     Director& director = Director::instance();
     director.enterBackground();
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while (net::transfersInFlight() > 0 && std::chrono::steady_clock::now() < deadline) {
-        director.runBackgroundHooks();
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
+    testsupport::runTransfersInTheBackground(5);
     EXPECT_EQ(net::transfersInFlight(), 0u);
     EXPECT_EQ(outcome.finished(), 0u);
     EXPECT_TRUE(outcome.progress.empty());

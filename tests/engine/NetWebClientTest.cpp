@@ -209,12 +209,7 @@ TEST_F(NetWebClient, ARequestFinishingInTheBackgroundIsAnsweredInTheFirstFrameBa
     });
     Director& director = Director::instance();
     director.enterBackground();
-    // The host keeps the transfers going while no frame runs.
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while (net::transfersInFlight() > 0 && std::chrono::steady_clock::now() < deadline) {
-        director.runBackgroundHooks();
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
+    testsupport::runTransfersInTheBackground(5);
     EXPECT_EQ(net::transfersInFlight(), 0u) << "the transfer finished in the background";
     EXPECT_EQ(reply.calls, 0);
     EXPECT_EQ(client.pendingCount(), 1u);
