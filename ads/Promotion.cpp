@@ -2,17 +2,23 @@
 // downloads with their stored flags.
 #include "ads/Promotion.h"
 
+#include <cstdio>
+
 #include "ads/PromotionExitList.h"
 #include "ads/PromotionLinks.h"
+#include "engine/base/ContentError.h"
 #include "engine/base/Log.h"
 #include "engine/io/FileUtils.h"
 #include "engine/io/KeyValueStore.h"
+#include "engine/io/PictureHeader.h"
 #include "engine/net/Downloader.h"
 #include "engine/net/WebClient.h"
 
 namespace {
 
 constexpr double kConnectTimeoutSeconds = 4;
+// However slowly a server sends, a text request or a picture download ends after this long.
+constexpr double kTransferLimitSeconds = 20;
 const char* const kRequestTag = "Get Response";
 const char* const kNull = "NULL";
 
@@ -101,6 +107,10 @@ Promotion::Promotion()
                                     std::int64_t downloaded) {
         progressCallback(tag, total, downloaded);
     };
+    // Transfers cut short by the end of an earlier run leave their temporary files behind.
+    const std::string& folder = engine::FileUtils::instance().writablePath();
+    if (!folder.empty())
+        engine::Downloader::removeLeftoverFiles(folder);
 }
 
 Promotion::~Promotion() {
@@ -117,6 +127,7 @@ void Promotion::request(const char* path, ReplyHandler handler) {
     }
     engine::WebClient* client = &engine::WebClient::instance();
     client->setConnectTimeout(kConnectTimeoutSeconds);
+    client->setTotalTimeout(kTransferLimitSeconds);
     std::weak_ptr<Promotion*> weak = alive_;
     client->get(server + path, kRequestTag,
                 [weak, client, handler](const engine::WebResponse& response) {
@@ -192,11 +203,23 @@ void Promotion::downloadImageFromUrl(const std::vector<std::string>& urls,
     for (std::size_t i = 0; i < urls.size() && i < fileNames.size(); ++i)
         units.push_back({urls[i], folder + fileNames[i], tag});
     downloader->setConnectionTimeout(kConnectTimeoutSeconds);
+    downloader->setTotalTimeout(kTransferLimitSeconds);
     downloader->downloadBatch(units, tag);
 }
 
-void Promotion::successCallback(const std::string&, const std::string&, const std::string& tag) {
+void Promotion::successCallback(const std::string&, const std::string& storagePath,
+                                const std::string& tag) {
     ++finishedDownloads;
+    // The pictures are PNG files of a bounded size; anything else (an HTML page from a captive
+    // portal, another format, a PNG too large to decode) is refused by its header before any
+    // reader decodes it, and counts as a failed download.
+    engine::PictureCheck check = engine::checkPngFile(storagePath);
+    if (!check.ok) {
+        engine::reportContentError("download", tag + ": " + check.problem);
+        std::remove(storagePath.c_str());
+        markFailed(tag);
+        return;
+    }
     for (const Picture* picture : {&kExitPicture, &kPromoPicture, &kThumbPicture}) {
         if (tag == picture->tag)
             store().setBool(picture->doneKey, true);
@@ -207,15 +230,19 @@ void Promotion::errorCallback(const engine::DownloadError& error) {
     ++finishedDownloads;
     engine::logFormat("promotion: %s not downloaded: %s", error.identifier.c_str(),
                       error.message.c_str());
+    markFailed(error.identifier);
+}
+
+void Promotion::markFailed(const std::string& tag) {
     // The failed download is told by its own tag, so one picture's failure never clears
     // another picture's flag.
-    if (error.identifier == kExitPicture.tag) {
+    if (tag == kExitPicture.tag) {
         store().setString("rulesExitMetaResponce", kNull);
         store().setBool(kExitPicture.doneKey, false);
-    } else if (error.identifier == kPromoPicture.tag) {
+    } else if (tag == kPromoPicture.tag) {
         store().setString("rulesMetaResponce", kNull);
         store().setBool(kPromoPicture.doneKey, false);
-    } else if (error.identifier == kThumbPicture.tag) {
+    } else if (tag == kThumbPicture.tag) {
         store().setBool(kThumbPicture.doneKey, false);
     }
 }

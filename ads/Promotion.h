@@ -38,8 +38,9 @@ public:
     static void setServerAddress(const std::string& address);
     static const std::string& serverAddress();
 
-    // The game uses instance(); tests make their own objects. Destroying one cancels its
-    // downloads and drops its pending replies without a callback.
+    // The game uses instance(); tests make their own objects. Making one removes the temporary
+    // files that downloads cut short by the end of an earlier run left in the writable folder.
+    // Destroying one cancels its downloads and drops its pending replies without a callback.
     Promotion();
     ~Promotion();
     Promotion(const Promotion&) = delete;
@@ -59,7 +60,9 @@ public:
                               const std::vector<std::string>& fileNames, const std::string& tag);
 
     // The downloader's callbacks. Each download is keyed by its tag, so a success or a failure
-    // changes the flags of its own picture only.
+    // changes the flags of its own picture only. A downloaded file counts as a success only
+    // when its header shows a PNG of at most 4096 x 4096 pixels; any other is removed, is a
+    // content error, and fails like a download that went wrong.
     void successCallback(const std::string& url, const std::string& storagePath,
                          const std::string& tag);
     void errorCallback(const engine::DownloadError& error);
@@ -85,6 +88,8 @@ public:
 private:
     using ReplyHandler = void (Promotion::*)(engine::WebClient*, const engine::WebResponse*);
     void request(const char* path, ReplyHandler handler);
+    // Clears what a failed download of the picture tagged `tag` leaves.
+    void markFailed(const std::string& tag);
 
     // Pending web replies hold a weak reference to this, so a reply after destruction is dropped.
     std::shared_ptr<Promotion*> alive_;

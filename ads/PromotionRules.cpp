@@ -21,6 +21,13 @@ std::optional<int> parseDecimal(std::string_view text) {
     return value;
 }
 
+std::optional<int> parseAdNumber(std::string_view text) {
+    std::optional<int> value = parseDecimal(text);
+    if (!value || *value < 0 || *value > PromotionRules::kMaxAdNumber)
+        return std::nullopt;
+    return value;
+}
+
 namespace {
 
 // Field 6: the first three ids go to tiles 0 to 2, the text after the last "," to tile 3.
@@ -44,9 +51,9 @@ PromotionRules parseRulesText(std::string_view text) {
         rules.fields.emplace_back(field);
     rules.switchA = value(1) == "on";
     rules.switchB = value(2) == "on";
-    rules.useCase = parseDecimal(value(3));
-    rules.load = parseDecimal(value(4));
-    rules.show = parseDecimal(value(5));
+    rules.useCase = parseAdNumber(value(3));
+    rules.load = parseAdNumber(value(4));
+    rules.show = parseAdNumber(value(5));
     parseTileIds(value(6), rules.thumbIds);
     rules.thumbUrl = value(7);
     rules.promoId = value(8);

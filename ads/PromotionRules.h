@@ -16,8 +16,10 @@ struct PromotionRules {
     std::vector<std::string> fields;  // the raw fields, at most nine
     bool switchA = false;             // field 1 is "on"
     bool switchB = false;             // field 2 is "on"
-    // Fields 3 to 5; empty when the field is missing or not a decimal integer, so a bad text
-    // never overwrites a good stored value.
+    // Fields 3 to 5: the interstitial's use case and its seconds. Empty when the field is
+    // missing, not a decimal integer or outside 0..kMaxAdNumber, so a bad text never overwrites
+    // a good stored value and no later sum of seconds can overflow.
+    static constexpr int kMaxAdNumber = 60;
     std::optional<int> useCase;
     std::optional<int> load;
     std::optional<int> show;
@@ -34,3 +36,5 @@ PromotionRules parseRulesText(std::string_view text);
 
 // A decimal integer with an optional sign and spaces around it, or nothing (also on overflow).
 std::optional<int> parseDecimal(std::string_view text);
+// A decimal integer in 0..PromotionRules::kMaxAdNumber, or nothing.
+std::optional<int> parseAdNumber(std::string_view text);

@@ -61,6 +61,8 @@ bool exitMenu::init(engine::Menu* menu, engine::Node* layer) {
     }
 
     building = true;
+    // Back answers from the start: while the exit list is on its way it opens the plain dialog.
+    listenForKeys();
     if (exitPictureReady) {
         engine::WeakRef<exitMenu> self(this);
         requestServerText(Promotion::kExitListPath, [self](const engine::WebResponse* response) {
@@ -74,6 +76,7 @@ bool exitMenu::init(engine::Menu* menu, engine::Node* layer) {
 }
 
 void exitMenu::onExitListReply(const engine::WebResponse* response) {
+    // Back may have built the plain dialog already; a dialog is never built twice.
     if (!building)
         return;
     if (!isGoodServerReply(response) || !exitPictureReady) {
@@ -102,11 +105,9 @@ void exitMenu::finishBuilding(const ExitDialogNodes& dialog) {
     tile1 = dialog.tile1;
     building = false;
     dialogOpen = false;
-    listenForKeys();
 }
 
 void exitMenu::listenForKeys() {
-    keysWanted_ = true;
     keyListener =
         keyListenerHeld_.listen([this](int keyCode) { onKeyReleased(keyCode); }, kKeyPriority);
 }
@@ -117,8 +118,7 @@ void exitMenu::stopListeningForKeys() {
 
 void exitMenu::onEnter() {
     loadAd::onEnter();
-    if (keysWanted_)
-        listenForKeys();
+    listenForKeys();
 }
 
 void exitMenu::onExit() {
@@ -135,7 +135,7 @@ void exitMenu::onKeyReleased(int keyCode) {
     if (keyCode != engine::kKeyBack && keyCode != engine::kKeyBackspace)
         return;
     if (building)
-        return;
+        buildPlainDialog();
     if (dialogOpen)
         closeDialog();
     else

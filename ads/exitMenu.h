@@ -36,7 +36,8 @@ public:
     using loadAd::init;
     // `menu` (may be null) is disabled while the dialog is open; `layer` is the screen the
     // dialog belongs to, squeezed for the banner. Starts the promotion requests, makes banner
-    // room, and builds the plain dialog at once, or the rich one when the exit list arrives.
+    // room, and builds the plain dialog at once, or the rich one when the exit list arrives
+    // (unless back has built the plain one first).
     virtual bool init(engine::Menu* menu, engine::Node* layer);
 
     void onEnter() override;
@@ -45,7 +46,8 @@ public:
     // Tests the touch against the buttons (no, rate-us, tiles, yes); never claims it. Ignored
     // while the dialog is being built.
     bool onTouchBegan(engine::Touch* touch);
-    // Back (6) and backspace (7) open the dialog, or close it when open.
+    // Back (6) and backspace (7) open the dialog, or close it when open. While the exit list
+    // is still on its way they build and open the plain dialog.
     void onKeyReleased(int keyCode);
 
     engine::Menu* hostMenu = nullptr;
@@ -53,7 +55,7 @@ public:
     bool onMainMenu = false;        // "isOnMain" when made
     bool adLoading = false;         // "isOnLoading" when made, read again at each close
     bool exitPictureReady = false;  // "downloadExitImageComplete" when made
-    bool building = true;           // no dialog nodes yet: touches and keys do nothing
+    bool building = true;           // no dialog nodes yet: touches do nothing
     bool dialogOpen = false;
     int tileRow = 0;  // the icon row shown at the last opening
 
@@ -71,7 +73,7 @@ public:
 private:
     void onExitListReply(const engine::WebResponse* response);
     void buildPlainDialog();
-    // Takes over the nodes of a built dialog and starts listening for the back key.
+    // Takes over the nodes of a built dialog.
     void finishBuilding(const ExitDialogNodes& dialog);
     void listenForKeys();
     void stopListeningForKeys();
@@ -84,5 +86,4 @@ private:
     engine::WeakRef<engine::Menu> hostMenuRef_;
     engine::WeakRef<engine::Node> hostLayerRef_;
     HeldKeyListener keyListenerHeld_;
-    bool keysWanted_ = false;
 };

@@ -1,7 +1,10 @@
 // The interstitial loading screen: building it, its timers, and the ad-closed reply.
 #include "ads/loadAd.h"
 
+#include <algorithm>
+
 #include "ads/NDKHelper.h"
+#include "ads/PromotionRules.h"
 #include "ads/SendMessageWithParams.h"
 #include "app/StoredKeys.h"
 #include "engine/action/Composite.h"
@@ -20,6 +23,16 @@ namespace {
 
 constexpr int kLoadingScreenZ = 29;
 
+// The loading screen that set "isOnLoading" last; only it may clear the flag when it leaves.
+const loadAd* loadingOwner = nullptr;
+
+// A stored ad number, or `fallback` when it lies outside 0..60 (a value from an older store or
+// an outside writer), so that the seconds below can neither overflow nor run for hours.
+int storedAdNumber(const char* key, int fallback) {
+    int value = engine::KeyValueStore::instance().intForKey(key, fallback);
+    return value >= 0 && value <= PromotionRules::kMaxAdNumber ? value : fallback;
+}
+
 // A move by `delta` over `seconds` and back, for ever.
 engine::Action* swayForever(float seconds, engine::Vec2 delta) {
     return engine::RepeatForever::create(engine::Sequence::create(
@@ -32,7 +45,18 @@ loadAd::loadAd() {
     stripPos = textBgPos = pubPos = titlePos = engine::Vec2{0, 0};
 }
 
-loadAd::~loadAd() = default;
+loadAd::~loadAd() {
+    if (loadingOwner == this)
+        loadingOwner = nullptr;
+}
+
+void loadAd::onExit() {
+    if (loadingOwner == this && isLoadingScreenShown()) {
+        engine::KeyValueStore::instance().setBool(storedKey::isOnLoading, false);
+        loadingOwner = nullptr;
+    }
+    Animations::onExit();
+}
 
 void loadAd::loadInterAd(engine::Node* layer, engine::Menu* menu) {
     adLayer = layer;
@@ -65,6 +89,7 @@ void loadAd::showImage() {
 
     // 3. No banner and no squeeze while loading.
     engine::KeyValueStore::instance().setBool(storedKey::isOnLoading, true);
+    loadingOwner = this;
     SendMessageWithParams("hideAd", nullptr);
     layer->setScaleY(1.0f);
 
@@ -102,7 +127,7 @@ void loadAd::showImage() {
     loadingBar->setBarChangeRate({1, 0});
     loadingBar->setPosition(stripPos);
     loadingBar->setPercentage(0);
-    loadingBg->addChild(loadingBar, 2);
+    loadingBg->addChild(loadingBar, 4);  // over the strip it fills, or it never shows
 
     // 9., 10. Sparkles behind the title, and the title swaying.
     titleSparkle = engine::ParticleSystem::create("Adloading/title.plist");
@@ -127,10 +152,15 @@ void loadAd::showImage() {
 
     // 14. The timers. Each step names the loading screen it belongs to, so a second loading
     // screen built meanwhile is left to its own timers.
-    engine::KeyValueStore& store = engine::KeyValueStore::instance();
-    int useCase = store.intForKey(storedKey::useCase, kUseCaseFallback);
-    int loadSeconds = store.intForKey(storedKey::load, kLoadSecondsFallback);
-    int showSeconds = store.intForKey(storedKey::show, kShowSecondsFallback);
+    int useCase = storedAdNumber(storedKey::useCase, kUseCaseFallback);
+    if (useCase < 1 || useCase > 3) {
+        engine::logFormat("loadAd: use case %d has no timed sequence; using %d", useCase,
+                          kUseCaseFallback);
+        useCase = kUseCaseFallback;
+    }
+    int loadSeconds =
+        std::min(storedAdNumber(storedKey::load, kLoadSecondsFallback), kLongestFillSeconds);
+    int showSeconds = storedAdNumber(storedKey::show, kShowSecondsFallback);
     engine::WeakRef<engine::Node> screen(loadingBg);
     auto call = [self](auto step) {
         return engine::CallFunc::create([self, step] {

@@ -30,7 +30,9 @@ public:
     //   u = 1, 2   the bar waits 1 s and fills over L s; the loading screen goes 0.2 s later.
     //              Meanwhile the ad is shown S + 1 s after the start.
     //   u = 3      the ad is shown after 0.2 s and the loading screen goes 0.2 s later.
-    //   other      the loading screen stays until the Java part reports the ad closed.
+    // Any other use case runs as the fallback 2, and each number is taken only in 0..60 (else
+    // its fallback), the fill at most kLongestFillSeconds: a level is never left behind its
+    // loading screen, whatever the server sent and whether or not the Java part answers.
     // Without a layer nothing happens.
     void showImage();
     // The handler of "returnFromAD": only logs.
@@ -39,6 +41,12 @@ public:
     // banner, clears "isOnLoading", removes the loading screen if it is still up and enables the
     // menu again.
     void onCloseReturn(engine::Node* node, const engine::Value* params);
+
+    // A screen left while its loading screen shows clears "isOnLoading", unless a newer
+    // loading screen (the next screen's, built before this one leaves) has set it since.
+    void onExit() override;
+
+    static constexpr int kLongestFillSeconds = 10;
 
     engine::Node* adLayer = nullptr;  // receives the loading screen; squeezed afterwards
     engine::Menu* adMenu = nullptr;   // the screen's buttons, disabled while loading; may be null

@@ -117,7 +117,8 @@ bool mainAd::init(engine::Menu* menu, engine::Node* layer) {
     }
 
     runAction(engine::Sequence::create(
-        {engine::Wait::create(1.0f), engine::CallFunc::create([this] { enableSceneTouch(); })}));
+        {engine::Wait::create(1.0f),
+         engine::CallFunc::create([this] { enableSceneTouchUnlessDialogOpen(); })}));
 
     engine::WeakRef<mainAd> self(this);
     if (settings().stringForKey(storedKey::rulesMetaResponce, kNothingDownloaded) ==
@@ -194,13 +195,15 @@ void mainAd::onExit() {
 void mainAd::loadDefault() {
     if (privacyButton)
         privacyButton->setVisible(false);
-    enableSceneTouch();
+    enableSceneTouchUnlessDialogOpen();
     setScaleY(1.0f);
     settings().setBool(storedKey::isAdShowing, true);
-    privacyShowing = true;
+    // Under an open exit dialog the notice is not up yet: it comes in once the dialog closes.
+    if (!dialogOpen)
+        privacyShowing = true;
     runAction(engine::Sequence::create(
         {engine::Wait::create(kClipDelaySeconds),
-         engine::CallFunc::create([this] { playPanelClip("policyInComing"); })}));
+         engine::CallFunc::create([this] { bringInStartPopup("policyInComing"); })}));
 }
 
 void mainAd::loadDefault2() {
@@ -255,17 +258,21 @@ void mainAd::onHttpRequestCompleted(const engine::WebResponse* response) {
         settings().setBool(storedKey::isAdShowing, true);
 
     std::string promoPath = settings().stringForKey(storedKey::adImagePath, kNothingDownloaded);
-    if (promoReady && promoPath != kNothingDownloaded && showPromotionPicture(promoPath)) {
-        enableSceneTouch();
-        runAction(engine::Sequence::create(
-            {engine::Wait::create(kClipDelaySeconds), engine::CallFunc::create([this] {
-                 if (!switchB) {
-                     playPanelClip("adIncoming");
-                 } else if (!switchA) {
-                     privacyShowing = true;
-                     playPanelClip("policyInComing");
-                 }
-             })}));
+    bool promotionShown =
+        promoReady && promoPath != kNothingDownloaded && showPromotionPicture(promoPath);
+    // With A off and B on the privacy button stays hidden, so the notice must come in whether
+    // or not there is a promotion picture: it is the only way to the privacy page.
+    bool noticeDue = !switchA && switchB;
+    if (promotionShown || noticeDue) {
+        enableSceneTouchUnlessDialogOpen();
+        runAction(
+            engine::Sequence::create({engine::Wait::create(kClipDelaySeconds),
+                                      engine::CallFunc::create([this, promotionShown, noticeDue] {
+                                          if (!switchB && promotionShown)
+                                              bringInStartPopup("adIncoming");
+                                          else if (noticeDue)
+                                              bringInStartPopup("policyInComing");
+                                      })}));
     }
 }
 
@@ -361,7 +368,8 @@ void mainAd::animateNewApps() {
 
 bool mainAd::onTouchBegan(engine::Touch* touch) {
     engine::Vec2 p = touch->location();
-    bool promotionSolid = promoNode && promoNode->opacity() >= kPromotionSolid;
+    // Nothing of the panel answers under the open exit dialog, the promotion included.
+    bool promotionSolid = !dialogOpen && promoNode && promoNode->opacity() >= kPromotionSolid;
     if (promotionSolid && touchHits(promoClose, p)) {
         closePromotion(false);
         return false;
@@ -399,6 +407,7 @@ void mainAd::handleExitButton(ExitButton button) {
 }
 
 void mainAd::closePromotion(bool openPromotion) {
+    promotionComingIn_ = false;
     disableSceneTouch();
     playPanelClip("adOutGoing");
     std::string page = openPromotion ? storeLink(promoId) : std::string();
@@ -474,7 +483,7 @@ void mainAd::onKeyReleased(int keyCode) {
         return;
     bool anyPicture = promoReady || thumbReady;
     bool privacyButtonShown = isVisibleNode(privacyButton);
-    if (promoNode && promoNode->opacity() >= kPromotionSolid && anyPicture) {
+    if (!dialogOpen && promoNode && promoNode->opacity() >= kPromotionSolid && anyPicture) {
         closePromotion(false);
     } else if (!privacyButtonShown && !anyPicture && !privacyClosedOnce) {
         privacyClosedOnce = true;
@@ -501,6 +510,7 @@ void mainAd::openExitDialog() {
         closePrivacyNotice();
         return;
     }
+    holdIncomingPromotion();
     if (tile0) {
         tileRow = randomTileRow();
         showTileRow(dialogNodes(), tileRow);
@@ -525,9 +535,39 @@ void mainAd::closeExitDialog(const std::string& storePage) {
         layer->setScaleY(1.0f);
     if (!storePage.empty())
         engine::Device::instance().openURL(storePage);
-    giveBackAfter(kPopupSeconds);
+    giveBackAfter(kPopupSeconds, [this] { bringInHeldPopup(); });
     if (dialogTimeline)
         dialogTimeline->play("exitOut", false);
+}
+
+void mainAd::holdIncomingPromotion() {
+    if (!promotionComingIn_ || !promoNode || promoNode->opacity() >= kPromotionSolid)
+        return;
+    promotionComingIn_ = false;
+    // Frame 0 is the panel's start look: the promotion transparent, the notice out of reach.
+    if (panelTimeline)
+        panelTimeline->gotoFrameAndPause(0);
+    heldPopup_ = "adIncoming";
+}
+
+void mainAd::bringInStartPopup(const std::string& clip) {
+    if (dialogOpen) {
+        heldPopup_ = clip;
+        return;
+    }
+    if (clip == "policyInComing")
+        privacyShowing = true;
+    else
+        promotionComingIn_ = true;
+    playPanelClip(clip.c_str());
+}
+
+void mainAd::bringInHeldPopup() {
+    if (heldPopup_.empty() || dialogOpen)
+        return;
+    std::string clip = std::move(heldPopup_);
+    heldPopup_.clear();
+    bringInStartPopup(clip);
 }
 
 // --- Small helpers ----------------------------------------------------------------------
@@ -542,6 +582,11 @@ void mainAd::giveBackAfter(float seconds, std::function<void()> more) {
                  more();
          })}));
     giveBack->setTag(kGiveBackTag);
+}
+
+void mainAd::enableSceneTouchUnlessDialogOpen() {
+    if (!dialogOpen)
+        enableSceneTouch();
 }
 
 void mainAd::takeScreen() {

@@ -149,9 +149,21 @@ private:
     void takeScreen();
     void playPanelClip(const char* clip);
 
+    // The open exit dialog owns the screen: the start-up and reply steps give no touch back
+    // under it, and the promotion or privacy notice due at start waits until it has closed.
+    void enableSceneTouchUnlessDialogOpen();
+    // Brings the start-up promotion ("adIncoming") or privacy notice ("policyInComing") in now,
+    // or once the exit dialog has closed.
+    void bringInStartPopup(const std::string& clip);
+    // A promotion still fading in goes back to its start look and waits for the dialog.
+    void holdIncomingPromotion();
+    void bringInHeldPopup();
+
     engine::WeakRef<engine::Menu> hostMenuRef_;
     engine::WeakRef<engine::Node> hostLayerRef_;
     HeldKeyListener keyListenerHeld_;
     engine::Vec2 promoCloseOffset_;  // from the promotion's top-right corner, design points
     engine::Vec2 promoCloseScale_{1, 1};
+    bool promotionComingIn_ = false;  // "adIncoming" runs and the promotion is not solid yet
+    std::string heldPopup_;           // the start-up clip waiting for the dialog to close
 };

@@ -1,13 +1,16 @@
 // Drawing cost: the engine's frame of the demo scene (offscreen, 960 x 640) against the same
-// quads drawn with plain SDL2 calls of the same kind, in the same run.
+// quads drawn with plain pixman calls, the best plain library for these draws, in the same run.
 //
-// Both sides draw the same still frame: the same pictures (each side with its own SDL textures),
-// the same corner positions, colours and blending, with SDL_RenderGeometry, one call per run of
-// quads that share a picture. The plain side precomputes each sprite's transform once, as a
-// hand-written renderer would keep them; the engine walks its tree every frame.
+// Both sides draw the same still frame: the same pictures (each side with its own premultiplied
+// copies), the same transforms, opacity and blending, one composite a quad with nearest
+// sampling. The plain side precomputes each sprite's transform once, as a hand-written renderer
+// would keep them; the engine walks its tree every frame.
 #include <SDL.h>
+#include <pixman.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <memory>
 #include <vector>
@@ -15,6 +18,7 @@
 #include "bench/BenchSupport.h"
 #include "engine/io/Texture.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/SoftwarePicture.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
 
@@ -23,20 +27,19 @@ using namespace engine;
 namespace {
 
 struct PlainSprite {
-    SDL_Texture* texture = nullptr;
-    AffineTransform world;  // content space to window pixels
-    float width = 0, height = 0;
-    float u0 = 0, v0 = 0, u1 = 1, v1 = 1;
-    SDL_Color color{255, 255, 255, 255};
+    pixman_image_t* picture = nullptr;
+    pixman_image_t* mask = nullptr;      // opacity; null when opaque
+    pixman_transform_t toPicture;        // window pixels to picture pixels
+    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;  // the window box it covers
 };
 
 // The still frame both benchmarks draw.
 struct Stage {
     std::unique_ptr<Renderer> renderer;
     std::vector<PlainSprite> plain;
-    std::vector<SDL_Texture*> plainTextures;
-    std::vector<SDL_Vertex> vertices;
-    std::vector<int> indices;
+    std::vector<std::shared_ptr<const SoftwarePicture>> pictures;
+    std::vector<std::uint32_t> plainPixels;
+    pixman_image_t* plainTarget = nullptr;
 
     Stage() {
         bench::useDemoDisplay();
@@ -45,87 +48,106 @@ struct Stage {
         director.runWithScene(demo::createDemoScene(200));
         for (int i = 0; i < 20; ++i)
             director.mainLoop(1.0 / 30);  // let the actions spread the crowd a little
+        int w = static_cast<int>(demo::kDemoWidth), h = static_cast<int>(demo::kDemoHeight);
+        plainPixels.assign(static_cast<std::size_t>(w) * h, 0);
+        plainTarget = pixman_image_create_bits(PIXMAN_a8r8g8b8, w, h, plainPixels.data(), w * 4);
         snapshot(director);
     }
     ~Stage() {
-        for (SDL_Texture* t : plainTextures)
-            SDL_DestroyTexture(t);
+        for (PlainSprite& p : plain) {
+            pixman_image_unref(p.picture);
+            if (p.mask)
+                pixman_image_unref(p.mask);
+        }
+        pixman_image_unref(plainTarget);
         renderer.reset();
         Director::instance().reset();
     }
 
-    // Copies what the engine would draw into plain arrays, with textures of the plain side's own.
+    // Copies what the engine would draw into plain images, with pictures of the plain side's own.
     void snapshot(Director& director) {
-        SDL_Renderer* sdl = renderer->sdlRenderer();
         AffineTransform root = director.displayView()->designToWindow();
-        std::vector<std::pair<Texture*, SDL_Texture*>> made;
+        std::vector<std::pair<Texture*, const SoftwarePicture*>> made;
         director.runningScene()->walkInDrawOrder([&](Node* node) {
             auto* sprite = dynamic_cast<Sprite*>(node);
             if (!sprite || !sprite->isVisible() || !sprite->texture())
                 return;
             Texture* texture = sprite->texture();
-            SDL_Texture* copy = nullptr;
+            const SoftwarePicture* picture = nullptr;
             for (auto& [from, to] : made)
                 if (from == texture)
-                    copy = to;
-            if (!copy) {
-                copy = SDL_CreateTextureFromSurface(sdl, texture->surface());
-                SDL_SetTextureBlendMode(copy, SDL_BLENDMODE_BLEND);
-                SDL_SetTextureScaleMode(copy, SDL_ScaleModeNearest);
-                made.emplace_back(texture, copy);
-                plainTextures.push_back(copy);
+                    picture = to;
+            if (!picture) {
+                pictures.push_back(SoftwarePicture::fromSurface(texture->surface()));
+                picture = pictures.back().get();
+                made.emplace_back(texture, picture);
             }
+            // The demo's sprites show whole, untinted pictures.
+            AffineTransform m = root * sprite->nodeToWorldTransform();
+            float cw = sprite->contentSize().width, ch = sprite->contentSize().height;
+            // Content space runs bottom to top, picture rows top to bottom.
+            AffineTransform toWindow =
+                m * AffineTransform{cw / picture->width, 0, 0, -ch / picture->height, 0, ch};
+            double det = double(toWindow.a) * toWindow.d - double(toWindow.b) * toWindow.c;
+            if (std::abs(det) < 1e-9)
+                return;
+            pixman_f_transform f{};
+            f.m[0][0] = toWindow.d / det;
+            f.m[0][1] = -toWindow.c / det;
+            f.m[1][0] = -toWindow.b / det;
+            f.m[1][1] = toWindow.a / det;
+            f.m[0][2] = -(f.m[0][0] * toWindow.tx + f.m[0][1] * toWindow.ty);
+            f.m[1][2] = -(f.m[1][0] * toWindow.tx + f.m[1][1] * toWindow.ty);
+            f.m[2][2] = 1;
             PlainSprite p;
-            p.texture = copy;
-            p.world = root * sprite->nodeToWorldTransform();
-            p.width = sprite->contentSize().width;
-            p.height = sprite->contentSize().height;
-            Rect r = sprite->textureRect();
-            p.u0 = r.minX() / texture->size().width;
-            p.u1 = r.maxX() / texture->size().width;
-            p.v0 = r.minY() / texture->size().height;
-            p.v1 = r.maxY() / texture->size().height;
-            Color3 c = sprite->color();
-            p.color = {c.r, c.g, c.b, sprite->opacity()};
+            pixman_transform_from_pixman_f_transform(&p.toPicture, &f);
+            p.picture = pixman_image_create_bits(PIXMAN_a8r8g8b8, picture->width, picture->height,
+                                                 const_cast<std::uint32_t*>(picture->pixels.data()),
+                                                 picture->width * 4);
+            pixman_image_set_transform(p.picture, &p.toPicture);
+            pixman_image_set_filter(p.picture, PIXMAN_FILTER_NEAREST, nullptr, 0);
+            std::uint8_t alpha = sprite->opacity();
+            if (alpha < 255) {
+                pixman_color_t c{0, 0, 0, static_cast<std::uint16_t>(alpha * 257)};
+                p.mask = pixman_image_create_solid_fill(&c);
+            }
+            float xs[4] = {0, cw, 0, cw}, ys[4] = {0, 0, ch, ch};
+            float minX = 1e9f, minY = 1e9f, maxX = -1e9f, maxY = -1e9f;
+            for (int i = 0; i < 4; ++i) {
+                Vec2 q = m.apply({xs[i], ys[i]});
+                minX = std::min(minX, q.x), maxX = std::max(maxX, q.x);
+                minY = std::min(minY, q.y), maxY = std::max(maxY, q.y);
+            }
+            p.x0 = std::max(0, static_cast<int>(std::ceil(minX - 0.5f)));
+            p.y0 = std::max(0, static_cast<int>(std::ceil(minY - 0.5f)));
+            p.x1 = std::min(static_cast<int>(demo::kDemoWidth),
+                            static_cast<int>(std::ceil(maxX - 0.5f)));
+            p.y1 = std::min(static_cast<int>(demo::kDemoHeight),
+                            static_cast<int>(std::ceil(maxY - 0.5f)));
             plain.push_back(p);
         });
-        vertices.resize(plain.size() * 4);
-        indices.resize(plain.size() * 6);
     }
 
     void drawPlain() {
-        SDL_Renderer* sdl = renderer->sdlRenderer();
-        SDL_SetRenderDrawBlendMode(sdl, SDL_BLENDMODE_BLEND);
-        SDL_SetRenderDrawColor(sdl, 0, 0, 0, 255);
-        SDL_RenderClear(sdl);
-        std::size_t runStart = 0, quads = 0;
-        auto flushRun = [&](std::size_t end) {
-            if (end > runStart)
-                SDL_RenderGeometry(sdl, plain[runStart].texture, vertices.data(),
-                                   static_cast<int>(end * 4), indices.data() + runStart * 6,
-                                   static_cast<int>((end - runStart) * 6));
-            runStart = end;
-        };
-        for (const PlainSprite& p : plain) {
-            if (quads > runStart && plain[runStart].texture != p.texture)
-                flushRun(quads);
-            const AffineTransform& m = p.world;
-            const float xs[4] = {0, p.width, 0, p.width}, ys[4] = {0, 0, p.height, p.height};
-            const float us[4] = {p.u0, p.u1, p.u0, p.u1}, vs[4] = {p.v1, p.v1, p.v0, p.v0};
-            SDL_Vertex* v = &vertices[quads * 4];
-            for (int i = 0; i < 4; ++i) {
-                v[i].position = {m.a * xs[i] + m.c * ys[i] + m.tx,
-                                 m.b * xs[i] + m.d * ys[i] + m.ty};
-                v[i].color = p.color;
-                v[i].tex_coord = {us[i], vs[i]};
-            }
-            int base = static_cast<int>(quads * 4);
-            int* q = &indices[quads * 6];
-            q[0] = base, q[1] = base + 1, q[2] = base + 2;
-            q[3] = base + 1, q[4] = base + 3, q[5] = base + 2;
-            ++quads;
+        pixman_fill(plainPixels.data(), static_cast<int>(demo::kDemoWidth), 32, 0, 0,
+                    static_cast<int>(demo::kDemoWidth), static_cast<int>(demo::kDemoHeight),
+                    0xff000000u);
+        for (const PlainSprite& p : plain)
+            if (p.x1 > p.x0 && p.y1 > p.y0)
+                pixman_image_composite32(PIXMAN_OP_OVER, p.picture, p.mask, plainTarget, p.x0, p.y0,
+                                         0, 0, p.x0, p.y0, p.x1 - p.x0, p.y1 - p.y0);
+    }
+
+    // The plain side's frame as straight RGBA (opaque everywhere: drawn over black).
+    void readPlain(std::vector<std::uint8_t>& rgba) {
+        rgba.resize(plainPixels.size() * 4);
+        for (std::size_t i = 0; i < plainPixels.size(); ++i) {
+            std::uint32_t px = plainPixels[i];
+            rgba[i * 4] = px >> 16 & 255;
+            rgba[i * 4 + 1] = px >> 8 & 255;
+            rgba[i * 4 + 2] = px & 255;
+            rgba[i * 4 + 3] = px >> 24;
         }
-        flushRun(quads);
     }
 };
 
@@ -139,20 +161,17 @@ void engineFrame(benchmark::State& state) {
     Director& director = Director::instance();
     for (auto _ : state) {
         s.renderer->renderNow(director);
-        SDL_RenderFlush(s.renderer->sdlRenderer());
     }
 }
 BENCHMARK(engineFrame)->Unit(benchmark::kMicrosecond);
 
-void plainSdlFrame(benchmark::State& state) {
+void plainPixmanFrame(benchmark::State& state) {
     Stage& s = stage();
-    for (auto _ : state) {
+    for (auto _ : state)
         s.drawPlain();
-        SDL_RenderFlush(s.renderer->sdlRenderer());
-    }
     state.counters["quads"] = static_cast<double>(s.plain.size());
 }
-BENCHMARK(plainSdlFrame)->Unit(benchmark::kMicrosecond);
+BENCHMARK(plainPixmanFrame)->Unit(benchmark::kMicrosecond);
 
 // The two kinds of frame one after the other, so that a busy machine slows both alike; the
 // ratio printed at the end comes from here.
@@ -165,10 +184,8 @@ void enginePlainPairs(benchmark::State& state) {
     for (auto _ : state) {
         Clock::time_point t0 = Clock::now();
         s.renderer->renderNow(director);
-        SDL_RenderFlush(s.renderer->sdlRenderer());
         Clock::time_point t1 = Clock::now();
         s.drawPlain();
-        SDL_RenderFlush(s.renderer->sdlRenderer());
         Clock::time_point t2 = Clock::now();
         engine += t1 - t0;
         plain += t2 - t1;
@@ -191,16 +208,16 @@ int main(int argc, char** argv) {
     s.renderer->renderNow(Director::instance());
     s.renderer->readPixels(engineFrame, w, h);
     s.drawPlain();
-    s.renderer->readPixels(plainFrame, w, h);
+    s.readPlain(plainFrame);
     std::size_t differing = 0;
     for (std::size_t i = 0; i < engineFrame.size() && i < plainFrame.size(); ++i)
         differing += engineFrame[i] != plainFrame[i];
     std::printf("frames differ in %zu of %zu bytes\n", differing, engineFrame.size());
 
     std::printf("engine us/frame: %.1f\n", reporter.micros["engineFrame"]);
-    std::printf("raw-sdl us/frame: %.1f\n", reporter.micros["plainSdlFrame"]);
+    std::printf("raw-pixman us/frame: %.1f\n", reporter.micros["plainPixmanFrame"]);
     if (pairedRatio > 0)
-        std::printf("ratio engine/raw-sdl: %.2f\n", pairedRatio);
+        std::printf("ratio engine/raw-pixman: %.2f\n", pairedRatio);
     delete &stage();
     return 0;
 }

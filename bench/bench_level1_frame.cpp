@@ -57,7 +57,9 @@ struct Level1Stage {
         renderer.reset();
         Director::instance().reset();
         KeyValueStore::instance().close();
-        std::filesystem::remove(storeFile);
+        // SQLite may leave its journal beside the file.
+        for (const char* suffix : {"", "-journal", "-wal", "-shm"})
+            std::filesystem::remove(storeFile.string() + suffix);
     }
 
     void frames(double seconds) {
@@ -96,7 +98,6 @@ struct Level1Stage {
         director.eventDispatcher().dispatchTouch(TouchPhase::Moved, 1, p);
         director.mainLoop(kFrame);
         renderer->renderNow(director);
-        SDL_RenderFlush(renderer->sdlRenderer());
     }
 };
 
@@ -137,5 +138,7 @@ int main(int argc, char** argv) {
     double ms = reporter.micros["level1BusiestFrame"] / 1000.0;
     std::printf("level 1 busiest frame: %.2f ms of the %.1f ms frame budget (%.0f%%)\n", ms,
                 kBudgetMs, 100.0 * ms / kBudgetMs);
+    // The stage's clean-up removes its settings file from the temporary folder.
+    delete &stage();
     return 0;
 }

@@ -163,6 +163,9 @@ void GamePlaySceneSelection::levelButtonTouched(engine::Ref* sender, engine::Tou
 void GamePlaySceneSelection::eventHandler(engine::Ref* sender) {
     if (sender != homeItem)
         return;
+    // As dead as the level buttons while the exit dialog is open or a level is on its way.
+    if (levelStarting || !isSceneTouchEnable())
+        return;
     stopAllActions();
     stopAllEffect();
     homeItem->setEnabled(false);

@@ -1,6 +1,7 @@
 // The window's real-time loop and the headless virtual clock.
 #include "host/FrameLoop.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <thread>
@@ -25,6 +26,11 @@ struct Pacer {
     double gameStart = 0;
 };
 Pacer pacer;
+
+// How long the window sleeps at a time in the background when no event comes, and while
+// transfers are under way, which go on meanwhile.
+constexpr int kBackgroundWaitMilliseconds = 500;
+constexpr int kTransferWaitMilliseconds = 30;
 
 }  // namespace
 
@@ -55,8 +61,30 @@ void stepHeadlessFrame() {
         renderer->waitForCaptures();
 }
 
+void passTimeInBackground(double seconds) {
+    engine::Director& director = engine::Director::instance();
+    if (auto* renderer = dynamic_cast<engine::Renderer*>(director.frameDrawer()))
+        renderer->waitForCaptures();
+    // Transfers go on in real time; once none is left, nothing outside can change any more.
+    auto end = Clock::now() + std::chrono::duration_cast<Clock::duration>(
+                                  std::chrono::duration<double>(std::max(seconds, 0.0)));
+    auto step = std::chrono::duration_cast<Clock::duration>(
+        std::chrono::duration<double>(director.animationInterval()));
+    director.runBackgroundHooks();
+    while (engine::net::transfersInFlight() > 0 && Clock::now() < end) {
+        std::this_thread::sleep_for(std::min(step, end - Clock::now()));
+        director.runBackgroundHooks();
+    }
+    // Game time stood still meanwhile: pacing starts afresh rather than racing to catch up.
+    pacer.pacing = false;
+}
+
 void advanceHeadless(double seconds) {
     engine::Director& director = engine::Director::instance();
+    if (director.isInBackground()) {
+        passTimeInBackground(seconds);
+        return;
+    }
     long frames = std::lround(seconds / director.animationInterval());
     for (long i = 0; i < frames && !director.isEndRequested(); ++i)
         stepHeadlessFrame();
@@ -67,7 +95,17 @@ int runWindowLoop(engine::Window& window, engine::Renderer& renderer) {
     director.setFrameDrawer(&renderer);
     auto next = Clock::now();
     while (!director.isEndRequested()) {
+        if (director.isInBackground()) {
+            bool transfers = engine::net::transfersInFlight() > 0;
+            window.waitForEvents(transfers ? kTransferWaitMilliseconds
+                                           : kBackgroundWaitMilliseconds);
+            director.runBackgroundHooks();
+            next = Clock::now();
+            continue;
+        }
         window.pumpEvents();
+        if (director.isInBackground())
+            continue;
         auto interval = std::chrono::duration_cast<Clock::duration>(
             std::chrono::duration<double>(director.animationInterval()));
         director.mainLoop(director.animationInterval());

@@ -14,8 +14,15 @@ namespace host {
 void advanceHeadless(double seconds);
 // One headless frame.
 void stepHeadlessFrame();
+// In the background no frame runs and game time stands still; only the outside world goes on:
+// captures being written finish, and while web requests or downloads are under way this keeps
+// them going in real time, for `seconds` at most or until none is left. What they answer
+// reaches the game in the first frame after the foreground. advanceHeadless does this by itself
+// in the background.
+void passTimeInBackground(double seconds);
 
-// Runs the window until the director is asked to end; answers the exit status.
+// Runs the window until the director is asked to end; answers the exit status. In the
+// background it sleeps until the window's next event instead of running frames.
 int runWindowLoop(engine::Window& window, engine::Renderer& renderer);
 
 }  // namespace host

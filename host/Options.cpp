@@ -36,8 +36,26 @@ bool parseWindow(const std::string& text, int* w, int* h) {
     return true;
 }
 
-bool truthy(const std::string& v) {
-    return v == "1" || v == "true" || v == "yes";
+// A switch's value: "1", "true" or "yes" turn it on, "0", "false" or "no" off; anything else
+// is refused rather than read as off.
+bool parseSwitch(const std::string& v, bool* out) {
+    if (v == "1" || v == "true" || v == "yes")
+        return (*out = true), true;
+    if (v == "0" || v == "false" || v == "no")
+        return (*out = false), true;
+    return false;
+}
+
+// Empty (no address), or http(s):// with a host: "http://" alone or "http://:80/x" names none.
+bool webAddressOrEmpty(const std::string& v) {
+    if (v.empty())
+        return true;
+    std::size_t start = v.rfind("http://", 0) == 0 ? 7 : v.rfind("https://", 0) == 0 ? 8 : 0;
+    if (start == 0)
+        return false;
+    std::string authority = v.substr(start, v.find_first_of("/?#", start) - start);
+    std::string host = authority.substr(authority.rfind('@') + 1);  // npos + 1 is 0
+    return !host.empty() && host[0] != ':';
 }
 
 // One option: its flag, environment variable, whether it takes a value, and how to apply it.
@@ -59,12 +77,12 @@ const std::vector<OptionDef>& optionTable() {
          "promotion server address (empty: no promotion)",
          [](Options& o, const std::string& v) {
              o.promoServer = v;
-             return v.empty() || v.rfind("http://", 0) == 0 || v.rfind("https://", 0) == 0;
+             return webAddressOrEmpty(v);
          }},
         {"--privacy-url", "TAMBERLUNE_PRIVACY_URL", "URL", "the privacy-policy page",
          [](Options& o, const std::string& v) {
              o.privacyUrl = v;
-             return v.empty() || v.rfind("http://", 0) == 0 || v.rfind("https://", 0) == 0;
+             return webAddressOrEmpty(v);
          }},
         {"--banner-height", "TAMBERLUNE_BANNER_HEIGHT", "PX",
          "banner height the desktop stand-in reports (default 100)",
@@ -76,10 +94,10 @@ const std::vector<OptionDef>& optionTable() {
              return true;
          }},
         {"--headless", "TAMBERLUNE_HEADLESS", nullptr, "run offscreen on the virtual clock",
-         [](Options& o, const std::string& v) { return (o.headless = truthy(v)), true; }},
+         [](Options& o, const std::string& v) { return parseSwitch(v, &o.headless); }},
         {"--demo", "TAMBERLUNE_DEMO", nullptr,
          "play the built-in demo headless and write screenshots",
-         [](Options& o, const std::string& v) { return (o.demo = truthy(v)), true; }},
+         [](Options& o, const std::string& v) { return parseSwitch(v, &o.demo); }},
         {"--script", "TAMBERLUNE_SCRIPT", "FILE", "run a play script (implies --headless)",
          [](Options& o, const std::string& v) { return !(o.script = v).empty(); }},
         {"--trace", "TAMBERLUNE_TRACE", "FILE", "write a JSON-lines trace of what happens",
@@ -95,6 +113,17 @@ const std::vector<OptionDef>& optionTable() {
         {"--window", "TAMBERLUNE_WINDOW", "WxH", "window size in pixels (default 960x640)",
          [](Options& o, const std::string& v) {
              return parseWindow(v, &o.windowWidth, &o.windowHeight);
+         }},
+        {"--record", "TAMBERLUNE_RECORD", "FILE",
+         "write the window session as a play script (F5 adds checks)",
+         [](Options& o, const std::string& v) { return !(o.record = v).empty(); }},
+        {"--level", "TAMBERLUNE_LEVEL", "N", "start at level N (1 to 10) instead of at launch",
+         [](Options& o, const std::string& v) {
+             long n = 0;
+             if (!parseLong(v, 1, 10, &n))
+                 return false;
+             o.level = static_cast<int>(n);
+             return true;
          }},
     };
     return all;
@@ -114,6 +143,8 @@ std::string usageText() {
         text += left + s.help + " [" + s.env + "]\n";
     }
     text += "  --help                  show this text\n";
+    text +=
+        "\nA switch's variable is 1, true or yes to turn it on, 0, false or no to leave it off.\n";
     return text;
 }
 

@@ -20,6 +20,8 @@ struct Options {
     std::optional<long> seed;  // --seed N                TAMBERLUNE_SEED
     int windowWidth = 960;     // --window WxH            TAMBERLUNE_WINDOW
     int windowHeight = 640;
+    std::string record;  // --record FILE           TAMBERLUNE_RECORD
+    int level = 0;       // --level N               TAMBERLUNE_LEVEL (0: from launch)
     bool help = false;
 };
 

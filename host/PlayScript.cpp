@@ -139,6 +139,10 @@ struct LineParser {
             cmd.op = ScriptOp::Mark;
             return rest.empty() ? true : fail("'mark' takes nothing");
         }
+        if (verb == "background" || verb == "foreground") {
+            cmd.op = verb == "background" ? ScriptOp::Background : ScriptOp::Foreground;
+            return rest.empty() ? true : fail("'" + verb + "' takes nothing");
+        }
         if (verb == "expect")
             return parseExpect(rest);
         return fail("unknown command '" + verb + "'");

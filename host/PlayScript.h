@@ -39,6 +39,8 @@ enum class ScriptOp {
     Reply,
     Screenshot,
     Mark,
+    Background,
+    Foreground,
     ExpectScene,
     ExpectVisible,
     ExpectHidden,

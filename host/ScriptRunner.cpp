@@ -54,6 +54,21 @@ std::string joinList(const std::vector<std::string>& list) {
     return out;
 }
 
+bool isInput(ScriptOp op) {
+    switch (op) {
+        case ScriptOp::Tap:
+        case ScriptOp::Down:
+        case ScriptOp::Move:
+        case ScriptOp::Up:
+        case ScriptOp::Drag:
+        case ScriptOp::Rub:
+        case ScriptOp::Key:
+            return true;
+        default:
+            return false;
+    }
+}
+
 }  // namespace
 
 ScriptRunner::ScriptRunner(ScriptGame& game, engine::Renderer* renderer)
@@ -160,6 +175,11 @@ ScriptResult ScriptRunner::run(const ParsedScript& script) {
 
 bool ScriptRunner::execute(const ScriptCommand& cmd, std::string& found) {
     engine::Director& director = engine::Director::instance();
+    // Nobody can touch a game in the background: a script that tries has lost its way.
+    if (director.isInBackground() && isInput(cmd.op)) {
+        found = "the app in the background (use 'foreground' first)";
+        return false;
+    }
     switch (cmd.op) {
         case ScriptOp::Level:
             return true;
@@ -167,7 +187,17 @@ bool ScriptRunner::execute(const ScriptCommand& cmd, std::string& found) {
             srand48(cmd.number);
             return true;
         case ScriptOp::Wait:
-            driver_.advance(cmd.seconds);
+            // In the background this lets the outside world's time pass, without a frame.
+            if (director.isInBackground())
+                passTimeInBackground(cmd.seconds);
+            else
+                driver_.advance(cmd.seconds);
+            return true;
+        case ScriptOp::Background:
+            director.enterBackground();
+            return true;
+        case ScriptOp::Foreground:
+            director.enterForeground();
             return true;
         case ScriptOp::Tap:
         case ScriptOp::Down:

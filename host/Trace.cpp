@@ -3,7 +3,10 @@
 
 #include <jansson.h>
 
+#include <cerrno>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "ads/NDKHelper.h"
 #include "ads/NativeEntry.h"
@@ -22,7 +25,7 @@ namespace host {
 
 namespace {
 
-enum Source { kScene, kAudio, kJava, kReply, kUrl, kStore, kContent, kLog, kCapture };
+enum Source { kScene, kAudio, kJava, kReply, kUrl, kStore, kContent, kLog, kCapture, kLifecycle };
 
 const char* audioKind(engine::AudioEventKind kind) {
     using K = engine::AudioEventKind;
@@ -45,7 +48,49 @@ const char* audioKind(engine::AudioEventKind kind) {
     return "audio";
 }
 
+// The length of the well-formed UTF-8 sequence at `p` (of `left` bytes), or 0 when there is none.
+std::size_t utf8SequenceAt(const unsigned char* p, std::size_t left) {
+    auto within = [&](std::size_t i, unsigned char low, unsigned char high) {
+        return i < left && p[i] >= low && p[i] <= high;
+    };
+    unsigned char b = p[0];
+    if (b < 0x80)
+        return 1;
+    if (b >= 0xC2 && b <= 0xDF)
+        return within(1, 0x80, 0xBF) ? 2 : 0;
+    if (b >= 0xE0 && b <= 0xEF) {
+        unsigned char low = b == 0xE0 ? 0xA0 : 0x80, high = b == 0xED ? 0x9F : 0xBF;
+        return within(1, low, high) && within(2, 0x80, 0xBF) ? 3 : 0;
+    }
+    if (b >= 0xF0 && b <= 0xF4) {
+        unsigned char low = b == 0xF0 ? 0x90 : 0x80, high = b == 0xF4 ? 0x8F : 0xBF;
+        return within(1, low, high) && within(2, 0x80, 0xBF) && within(3, 0x80, 0xBF) ? 4 : 0;
+    }
+    return 0;
+}
+
 }  // namespace
+
+json_t* traceString(const std::string& text) {
+    // Every byte counts: a zero byte is written as \u0000, not taken for the end.
+    if (json_t* exact = json_stringn(text.data(), text.size()))
+        return exact;
+    std::string escaped;
+    const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
+    for (std::size_t i = 0; i < text.size();) {
+        if (std::size_t n = utf8SequenceAt(bytes + i, text.size() - i)) {
+            escaped.append(text, i, n);
+            i += n;
+        } else {
+            char hex[5];
+            std::snprintf(hex, sizeof hex, "\\x%02X", bytes[i]);
+            escaped += hex;
+            ++i;
+        }
+    }
+    json_t* result = json_stringn(escaped.data(), escaped.size());
+    return result ? result : json_string("");
+}
 
 std::string screenClassName(engine::Scene* scene) {
     return scene ? scene->screenClassName() : std::string();
@@ -53,15 +98,30 @@ std::string screenClassName(engine::Scene* scene) {
 
 Trace::~Trace() {
     detach();
-    if (file_)
-        std::fclose(file_);
+    close();
 }
 
 bool Trace::open(const std::string& path) {
+    path_ = path;
     file_ = std::fopen(path.c_str(), "w");
     if (!file_)
-        error_ = "cannot write the trace to '" + path + "'";
+        error_ = "cannot write the trace to '" + path + "': " + std::strerror(errno);
     return file_ != nullptr;
+}
+
+void Trace::fail() {
+    // The first failure is the one worth telling; later events are not written at all.
+    failed_ = true;
+    error_ = "cannot write the trace to '" + path_ + "': " + std::strerror(errno);
+}
+
+bool Trace::close() {
+    if (file_) {
+        if (std::fclose(file_) != 0 && !failed_)
+            fail();
+        file_ = nullptr;
+    }
+    return !failed_;
 }
 
 void Trace::record(const std::string& kind, const engine::ValueDict& fields) {
@@ -88,7 +148,7 @@ void Trace::record(const std::string& kind, const engine::ValueDict& fields) {
                 item = json_real(value.asReal());
                 break;
             case engine::Value::Type::String:
-                item = json_string(value.asString().c_str());
+                item = traceString(value.asString());
                 break;
             default:
                 item = json_null();
@@ -98,9 +158,9 @@ void Trace::record(const std::string& kind, const engine::ValueDict& fields) {
     }
     char* text = json_dumps(object, JSON_COMPACT | JSON_PRESERVE_ORDER | JSON_REAL_PRECISION(6));
     if (text) {
-        std::fputs(text, file_);
-        std::fputc('\n', file_);
-        std::fflush(file_);
+        if (!failed_ && (std::fputs(text, file_) < 0 || std::fputc('\n', file_) == EOF ||
+                         std::fflush(file_) != 0))
+            fail();
         std::free(text);
     }
     json_decref(object);
@@ -158,6 +218,10 @@ void Trace::attach() {
         kReply, addJavaReplyObserver([this, dict](const std::string& json) {
             record("received", dict({{"name", MessageName(json)}, {"json", json}}));
         }));
+    subscriptions_.emplace_back(
+        kLifecycle, engine::Director::instance().addLifecycleObserver([this](bool background) {
+            record(background ? "background" : "foreground", {});
+        }));
     subscriptions_.emplace_back(kLog, engine::addLogObserver([this, dict](std::string_view line) {
                                     record("log", dict({{"line", std::string(line)}}));
                                 }));
@@ -192,6 +256,9 @@ void Trace::detach() {
                 break;
             case kLog:
                 engine::removeLogObserver(handle);
+                break;
+            case kLifecycle:
+                engine::Director::instance().removeLifecycleObserver(handle);
                 break;
         }
     }

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
 
@@ -26,6 +27,8 @@
 #include "host/Options.h"
 #include "host/PlayScript.h"
 #include "host/ScriptRunner.h"
+#include "host/SessionRecorder.h"
+#include "host/StartChecks.h"
 #include "host/Trace.h"
 
 namespace {
@@ -34,6 +37,10 @@ namespace {
 constexpr double kHeadlessLaunchSeconds = 10;
 
 bool readFile(const std::string& path, std::string& text) {
+    // A folder opens as a stream that reads as nothing: it is no script.
+    std::error_code ec;
+    if (std::filesystem::is_directory(path, ec))
+        return false;
     std::ifstream in(path, std::ios::binary);
     if (!in)
         return false;
@@ -87,16 +94,25 @@ int runScript(host::HostEnvironment& env, const std::string& scriptPath, bool de
     return 0;
 }
 
-int runHeadlessLaunch() {
+// Starts the game as at launch, or at `level` when one is given.
+void startGame(host::GameSession& game, int level) {
+    if (level > 0)
+        game.startLevel(level);
+    else
+        game.launch();
+}
+
+int runHeadlessLaunch(int level) {
     printSceneChanges("");
     host::GameSession game;
-    game.launch();
+    startGame(game, level);
     host::advanceHeadless(kHeadlessLaunchSeconds);
     std::printf("%6.2f s  headless run ended\n", engine::Director::instance().totalTime());
     return 0;
 }
 
-int runWindow(const host::Options& options, host::HostEnvironment& env) {
+int runWindow(const host::Options& options, host::HostEnvironment& env,
+              host::SessionRecorder* recorder) {
     host::DesktopJavaSettings java;
     java.bannerHeight = options.bannerHeight;
     java.writableFolder = engine::FileUtils::instance().writablePath();
@@ -111,8 +127,15 @@ int runWindow(const host::Options& options, host::HostEnvironment& env) {
     engine::Device::instance().setURLOpener(
         [](const std::string& url) { host::openOnDesktop(url); });
     host::GameSession game;
-    game.launch();
-    return host::runWindowLoop(*env.window, *env.renderer);
+    if (recorder)
+        recorder->begin(options.seed, options.level);
+    startGame(game, options.level);
+    if (recorder)
+        recorder->attach(*env.window);
+    int status = host::runWindowLoop(*env.window, *env.renderer);
+    if (recorder)
+        recorder->finish();
+    return status;
 }
 
 }  // namespace
@@ -128,9 +151,36 @@ int main(int argc, char** argv) {
         std::fputs(host::usageText().c_str(), stdout);
         return 0;
     }
+    if (!options.assets.empty()) {
+        if (std::string why = host::checkAssetFolder(options.assets); !why.empty()) {
+            std::fprintf(stderr, "tamberlune: %s\n", why.c_str());
+            return 2;
+        }
+    }
     bool headless = options.headless || !engine::Window::hasDisplay();
     if (headless && !options.headless)
         std::printf("tamberlune: no display found, running headless\n");
+    if (!options.record.empty() && headless) {
+        std::fprintf(stderr,
+                     "tamberlune: --record records a session in the window; it cannot run "
+                     "headless (with --headless, --script, --demo or without a display)\n");
+        return 2;
+    }
+    if (options.level > 0 && (!options.script.empty() || options.demo)) {
+        std::fprintf(stderr,
+                     "tamberlune: --level does not go with --script or --demo (a script starts "
+                     "a level with its own 'level N' line)\n");
+        return 2;
+    }
+    // An unwritable script is refused before anything has started.
+    std::unique_ptr<host::SessionRecorder> recorder;
+    if (!options.record.empty()) {
+        recorder = std::make_unique<host::SessionRecorder>();
+        if (!recorder->open(options.record)) {
+            std::fprintf(stderr, "tamberlune: %s\n", recorder->errorText().c_str());
+            return 2;
+        }
+    }
     engine::setLogEcho(!headless || std::getenv("TAMBERLUNE_VERBOSE") != nullptr);
     if (options.seed)
         srand48(*options.seed);
@@ -167,11 +217,16 @@ int main(int argc, char** argv) {
             status = runScript(env, demoScript, true);
         }
     } else if (headless) {
-        status = runHeadlessLaunch();
+        status = runHeadlessLaunch(options.level);
     } else {
-        status = runWindow(options, env);
+        status = runWindow(options, env, recorder.get());
     }
     trace.detach();
     host::tearDownHost(env);
+    if (!options.trace.empty() && !trace.close()) {
+        std::fprintf(stderr, "tamberlune: %s\n", trace.errorText().c_str());
+        if (status == 0)
+            status = 1;
+    }
     return status;
 }

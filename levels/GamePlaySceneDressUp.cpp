@@ -31,6 +31,8 @@ namespace {
 
 using dressingRoomLevel::kClick;
 constexpr float kMoveTime = 0.5f;
+// The moves of a switch: the chosen character walking on, then the other walking off.
+constexpr int kWalkTag = 7001;
 // Where a chosen character stands and where the other one goes, below the stage.
 constexpr engine::Vec2 kBoyOnStage{489, 431};
 constexpr engine::Vec2 kBoyAway{489, -431};
@@ -239,26 +241,44 @@ void GamePlaySceneDressUp::chooseCharacter(int character) {
     playClip(panelTimelines[character], "moveIn", false);
     categoryEnabled[character] = {false, false, false};
 
+    // The switches are armed again during a walk (the intro re-arms them 1.5 s after it arms
+    // them), so a second choice can come while the first one's walk is under way. The later
+    // choice wins: the earlier walk stops where it is, so it cannot send the character whose
+    // panel is now up off the stage.
+    stopWalks();
     engine::Node* incoming = character == Boy ? boy : girl;
     engine::Node* outgoing = character == Boy ? girl : boy;
     engine::Vec2 stage = character == Boy ? kBoyOnStage : kGirlOnStage;
     engine::Vec2 away = character == Boy ? kGirlAway : kBoyAway;
     if (incoming) {
-        incoming->runAction(engine::Sequence::create({
+        engine::Action* walkOn = engine::Sequence::create({
             engine::MoveTo::create(kMoveTime, stage),
             call([this, outgoing, away] {
                 if (outgoing) {
-                    outgoing->runAction(engine::Sequence::create({
+                    engine::Action* walkOff = engine::Sequence::create({
                         engine::MoveTo::create(kMoveTime, away),
                         call([this] { rearmSwitches(); }),
-                    }));
+                    });
+                    walkOff->setTag(kWalkTag);
+                    outgoing->runAction(walkOff);
                 } else {
                     rearmSwitches();
                 }
             }),
-        }));
+        });
+        walkOn->setTag(kWalkTag);
+        incoming->runAction(walkOn);
     }
     bringPanelIn(character, character == Boy ? kBoyPanelDelay : kGirlPanelDelay);
+}
+
+void GamePlaySceneDressUp::stopWalks() {
+    for (engine::Node* character : {boy, girl}) {
+        if (!character)
+            continue;
+        while (character->actionByTag(kWalkTag))
+            character->stopActionByTag(kWalkTag);
+    }
 }
 
 void GamePlaySceneDressUp::bringPanelIn(int character, float delay) {

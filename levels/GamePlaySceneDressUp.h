@@ -103,6 +103,8 @@ private:
     // Switching.
     void chooseCharacter(int character);
     void bringPanelIn(int character, float delay);
+    // Stops the walks of an earlier switch, wherever they are.
+    void stopWalks();
     // Sets both switch flags unless a column is open; answers whether it did.
     bool enableSwitches();
     // The same, with the pulse started again.

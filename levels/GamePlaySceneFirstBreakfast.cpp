@@ -39,9 +39,14 @@ const Food kFoods[] = {
     {&Level::food3Ready, "eat3", nullptr, nullptr},
 };
 
+constexpr int kBrushHomeTag = 4101;
+
 void moveBrushHome(engine::Node* brush) {
-    if (brush)
-        brush->runAction(engine::MoveTo::create(kBrushHomeSeconds, kBrushRest));
+    if (!brush)
+        return;
+    engine::Action* home = engine::MoveTo::create(kBrushHomeSeconds, kBrushRest);
+    home->setTag(kBrushHomeTag);
+    brush->runAction(home);
 }
 
 }  // namespace
@@ -91,6 +96,9 @@ void GamePlaySceneFirst::pickUpBrush() {
     if (sceneTimeline)
         sceneTimeline->gotoFrameAndPause(kBrushInHandFrame);
     brushing = true;
+    // Taken again on its way back: the finger has it now, not the return.
+    if (brush)
+        brush->stopActionByTag(kBrushHomeTag);
     playClip(girlRedDressTimeline, "brushMouthAnim", false);
 }
 

@@ -9,9 +9,9 @@
 #include "engine/studio/NodeSearch.h"
 #include "engine/studio/Timeline.h"
 #include "levels/GamePlayScenePlantingAssets.h"
-#include "toolkit/LevelNodes.h"
 #include "levels/frame/LevelTweaks.h"
 #include "levels/frame/StoryLevelFrame.h"
+#include "toolkit/LevelNodes.h"
 
 REGISTER_LEVEL(9, GamePlayScenePlanting)
 
@@ -164,16 +164,20 @@ bool GamePlayScenePlanting::levelTouchBegan(engine::Vec2 p) {
     // The frame has answered home and next, and refused the touch while something is held.
     tapDog(p);
     tapDigger(p);
-    if (tapSeedBag(p))
+    if (tapSeedBag(p)) {
+        claimTouchForDrag();
         return true;
+    }
     tapFirstWatering(p);
     tapGirlWatering(p);
     tapFertilizer(p);
     tapWaterAgain(p);
     tapGerm(p);
     tapShowFlower(p);
-    if (tapRibbonButton(p) || tapTagButton(p))
+    if (tapRibbonButton(p) || tapTagButton(p)) {
+        claimTouchForDrag();
         return true;
+    }
     return true;
 }
 

@@ -12,8 +12,8 @@
 #include "engine/scene/Sprite.h"
 #include "engine/studio/NodeSearch.h"
 #include "engine/studio/Timeline.h"
-#include "toolkit/LevelNodes.h"
 #include "levels/frame/LevelTweaks.h"
+#include "toolkit/LevelNodes.h"
 
 REGISTER_LEVEL(4, GamePlaySceneSandalForgot)
 
@@ -341,6 +341,21 @@ void GamePlaySceneSandalForgot::endRub() {
     stopAllEffect();
     rubSoundOn = false;
     rubCount = 0;
+}
+
+void GamePlaySceneSandalForgot::showHandOver(engine::Node* target) {
+    setShown(handPointer, true);
+    if (!handPointer || !target || !handPointer->parent() || !target->parent())
+        return;
+    // The tip is the bottom middle of the hand's picture; the hand bobs around where it is put.
+    engine::Node* picture = handPointer->childByName("hand");
+    engine::Node* drawn = picture ? picture : handPointer;
+    engine::Rect hand = drawn->parent()->nodeToWorldTransform().apply(drawn->boundingBox());
+    engine::Rect goal = target->parent()->nodeToWorldTransform().apply(target->boundingBox());
+    engine::Node* space = handPointer->parent();
+    engine::Vec2 shift = space->convertToNodeSpace(goal.center()) -
+                         space->convertToNodeSpace({hand.midX(), hand.minY()});
+    handPointer->setPosition(handPointer->position() + shift);
 }
 
 void GamePlaySceneSandalForgot::takeTool(engine::Node* tool) {

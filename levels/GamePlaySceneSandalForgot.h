@@ -123,6 +123,9 @@ private:
     void startRubSound(const std::string& sound, engine::Node* hint);
     // Leaves a rub: its sound and the count stop.
     void endRub();
+    // Shows the pointing hand with its tip on the middle of `target`, wherever the content
+    // puts the target.
+    void showHandOver(engine::Node* target);
     // Picks up a dragged tool: whatever its return still had to do is dropped.
     static void takeTool(engine::Node* tool);
     // Sends a tool home over `seconds`, then runs `then` (may be empty) on the tool itself.

@@ -10,9 +10,9 @@
 #include "engine/scene/ParticleSystem.h"
 #include "engine/studio/Timeline.h"
 #include "levels/GamePlaySceneSandalForgot.h"
-#include "toolkit/LevelNodes.h"
 #include "levels/frame/LevelTweaks.h"
 #include "levels/frame/SharedLevelSounds.h"
+#include "toolkit/LevelNodes.h"
 
 using levelNodes::boxesIntersect;
 using levelNodes::call;
@@ -141,7 +141,7 @@ void GamePlaySceneSandalForgot::lightMatch() {
 void GamePlaySceneSandalForgot::takeDollPencil() {
     takeTool(cakeButtons[1]);
     pauseAt(cakeTimeline, 470);
-    setShown(handPointer, true);
+    showHandOver(dollOutline);
     drawingDoll = true;
 }
 

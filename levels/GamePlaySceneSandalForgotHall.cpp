@@ -6,9 +6,9 @@
 #include "engine/scene/Sprite.h"
 #include "engine/studio/Timeline.h"
 #include "levels/GamePlaySceneSandalForgot.h"
-#include "toolkit/LevelNodes.h"
 #include "levels/frame/LevelTweaks.h"
 #include "levels/frame/SharedLevelSounds.h"
+#include "toolkit/LevelNodes.h"
 
 using levelNodes::boxesIntersect;
 using levelNodes::call;
@@ -83,13 +83,13 @@ void GamePlaySceneSandalForgot::takeTowel(bool secondPuddle) {
     takeTool(waterItems[2]);
     if (secondPuddle) {
         pauseAt(sceneTimeline, 490);
-        setShown(handPointer, true);
+        showHandOver(floorWaters[2]);
         wipingFloor2 = true;
         return;
     }
     playEffect(kSelection);
     pauseAt(sceneTimeline, 340);
-    setShown(handPointer, true);
+    showHandOver(floorWaters[1]);
     wipingFloor1 = true;
 }
 

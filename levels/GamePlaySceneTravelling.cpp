@@ -12,9 +12,9 @@
 #include "engine/studio/SceneFile.h"
 #include "engine/studio/Timeline.h"
 #include "levels/GamePlaySceneTravellingAssets.h"
-#include "toolkit/LevelNodes.h"
 #include "levels/frame/LevelTweaks.h"
 #include "levels/frame/StoryLevelFrame.h"
+#include "toolkit/LevelNodes.h"
 
 REGISTER_LEVEL(10, GamePlaySceneTravelling)
 
@@ -166,8 +166,10 @@ void GamePlaySceneTravelling::onEnterTransitionDidFinish() {
 
 bool GamePlaySceneTravelling::levelTouchBegan(engine::Vec2 p) {
     // The frame has answered home and refused the touch while a design flies to the wheel.
-    if (tapTowelButton(p))
+    if (tapTowelButton(p)) {
+        claimTouchForDrag();
         return true;
+    }
     tapPartsButton(p);
     tapPart(p);
     tapColourButton(p);

@@ -12,9 +12,9 @@
 #include "engine/studio/NodeSearch.h"
 #include "engine/studio/Timeline.h"
 #include "levels/GamePlaySceneWeddingAssets.h"
-#include "toolkit/LevelNodes.h"
 #include "levels/frame/LevelTweaks.h"
 #include "levels/frame/StoryLevelFrame.h"
+#include "toolkit/LevelNodes.h"
 
 REGISTER_LEVEL(8, GamePlaySceneWedding)
 
@@ -162,17 +162,22 @@ void GamePlaySceneWedding::onEnterTransitionDidFinish() {
 // --- Touch -----------------------------------------------------------------------------------
 
 bool GamePlaySceneWedding::levelTouchBegan(engine::Vec2 p) {
-    // The frame has moved the groom's pupil, tested home and next and moved the sparkle.
+    // The frame has moved the groom's pupil and tested home and next; it moves the sparkle
+    // after these steps, unless one of them takes the touch for a drag.
     if (brideEyeLens)
         iMover(kEyeRange, brideEyeLens, brideEyeRest, p);
     // Taking a decoration or the cracker claims the touch and ends the tests.
-    if (tapVaseButton(p) || tapBalloonsButton(p))
+    if (tapVaseButton(p) || tapBalloonsButton(p)) {
+        claimTouchForDrag();
         return true;
+    }
     tapPetalsButton(p);
     tapString(p);
     tapRing(p);
-    if (tapCrackerArea(p))
+    if (tapCrackerArea(p)) {
+        claimTouchForDrag();
         return true;
+    }
     tapFocus(p);
     tapShutter(p);
     return true;

@@ -1,5 +1,6 @@
 # Game tests: one binary for every file under tests/game, linked with the game library, plus the
-# promotion-parser fuzz target (clang only) and the replay of its seed inputs (every compiler).
+# promotion-parser fuzz target (clang only) and the replays of every fuzz entry point's seed
+# inputs (every compiler).
 # Included by tests/CMakeLists.txt.
 
 if(TARGET game)
@@ -41,4 +42,19 @@ if(TARGET game)
       target_link_options(promotion_parsers_fuzz PRIVATE -fsanitize=fuzzer,address,undefined)
     endif()
   endif()
+
+  # The other fuzz entry points (the message bridge's native entry, the picture header check),
+  # replayed over their seeds in every build; tests/fuzz/run.sh fuzzes them with clang.
+  add_executable(bridge_reply_replay ${PROMOTION_FUZZ_DIR}/bridge_reply_fuzz.cpp
+                 ${PROMOTION_FUZZ_DIR}/replay_main.cpp)
+  target_link_libraries(bridge_reply_replay PRIVATE game)
+  add_test(NAME BridgeReplyReplaySeeds
+           COMMAND bridge_reply_replay ${PROMOTION_FUZZ_DIR}/bridge-seeds)
+  set_tests_properties(BridgeReplyReplaySeeds PROPERTIES
+    ENVIRONMENT "SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy")
+  add_executable(picture_header_replay ${PROMOTION_FUZZ_DIR}/picture_header_fuzz.cpp
+                 ${PROMOTION_FUZZ_DIR}/replay_main.cpp)
+  target_link_libraries(picture_header_replay PRIVATE engine)
+  add_test(NAME PictureHeaderReplaySeeds
+           COMMAND picture_header_replay ${PROMOTION_FUZZ_DIR}/picture-seeds)
 endif()

@@ -74,6 +74,10 @@ unsigned AudioEngine::playEffect(const std::string& path, bool loop, float pitch
         if (backend_->playEffect(lastId_, full, settings))
             id = lastId_;
     }
+    if (loop && id != 0) {
+        std::erase_if(loops_, [this](unsigned old) { return !backend_->isEffectPlaying(old); });
+        loops_.push_back(id);
+    }
     notify({AudioEventKind::effect, path, full, loop, settings.gain, id});
     return id;
 }
@@ -86,7 +90,17 @@ void AudioEngine::stopEffect(unsigned id) {
 
 void AudioEngine::stopAllEffects() {
     backend_->stopAllEffects();
+    loops_.clear();
     notify({AudioEventKind::stopAllEffects});
+}
+
+void AudioEngine::stopLoopingEffects() {
+    std::vector<unsigned> loops;
+    loops.swap(loops_);
+    for (unsigned id : loops) {
+        if (backend_->isEffectPlaying(id))
+            stopEffect(id);
+    }
 }
 
 void AudioEngine::setEffectsVolume(float volume) {
@@ -115,6 +129,7 @@ void AudioEngine::notify(const AudioEvent& event) {
 void AudioEngine::reset() {
     musicVolume_ = 1;
     effectsVolume_ = 1;
+    loops_.clear();
     setBackend(nullptr);
 }
 

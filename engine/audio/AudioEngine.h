@@ -67,6 +67,9 @@ public:
     // Stops one effect; nothing for 0, an ended effect or an unknown id.
     void stopEffect(unsigned id);
     void stopAllEffects();
+    // Stops every looping effect still sounding; one-shot effects play out. A screen that is
+    // left calls this, so that no loop it started outlives it.
+    void stopLoopingEffects();
     // Whether the effect `id` still sounds (a looping one until stopped).
     bool isEffectPlaying(unsigned id) const { return id != 0 && backend_->isEffectPlaying(id); }
     // Volume 0..1 for all effects, playing or to come (clamped).
@@ -92,6 +95,7 @@ private:
     float musicVolume_ = 1;
     float effectsVolume_ = 1;
     unsigned lastId_ = 0;
+    std::vector<unsigned> loops_;  // looping effects started and not yet seen stopped
     std::size_t nextObserverHandle_ = 1;
     std::vector<std::pair<std::size_t, AudioObserver>> observers_;
 };

@@ -27,9 +27,9 @@ public:
     virtual void initSurfaceAttributes() {}
     // The game's start-up; answers whether it succeeded.
     virtual bool applicationDidFinishLaunching() = 0;
-    // The app went to the background: the host stops the frame loop after this call.
+    // The app went to the background (Director::enterBackground calls it once per change).
     virtual void applicationDidEnterBackground() {}
-    // The app is coming back: the host restarts the frame loop after this call.
+    // The app is coming back (Director::enterForeground calls it once per change).
     virtual void applicationWillEnterForeground() {}
 
     static void setSurfaceAttributes(const SurfaceAttributes& attributes);

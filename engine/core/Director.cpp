@@ -4,7 +4,9 @@
 #include <algorithm>
 
 #include "engine/action/Action.h"
+#include "engine/audio/AudioEngine.h"
 #include "engine/base/AutoreleasePool.h"
+#include "engine/core/Application.h"
 #include "engine/scene/Scene.h"
 
 namespace engine {
@@ -48,6 +50,8 @@ void Director::runWithScene(Scene* scene) {
 void Director::replaceScene(Scene* scene, float fadeSeconds) {
     if (!scene)
         return;
+    if (running_ && running_.get() != scene)
+        leave(*running_);
     next_ = scene;
     nextFade_ = std::max(0.0f, fadeSeconds);
     sceneObservers_.notify(scene);
@@ -88,6 +92,11 @@ void Director::removeFrameHook(std::size_t handle) {
     hooks_.remove(handle);
 }
 
+void Director::runBackgroundHooks() {
+    if (background_)
+        hooks_.notify();
+}
+
 void Director::runPosted() {
     std::vector<std::function<void()>> tasks;
     {
@@ -99,9 +108,41 @@ void Director::runPosted() {
     hooks_.notify();
 }
 
+void Director::enterBackground() {
+    if (background_)
+        return;
+    background_ = true;
+    if (Application* app = Application::instance())
+        app->applicationDidEnterBackground();
+    lifecycleObservers_.notify(true);
+}
+
+void Director::enterForeground() {
+    if (!background_)
+        return;
+    background_ = false;
+    if (Application* app = Application::instance())
+        app->applicationWillEnterForeground();
+    lifecycleObservers_.notify(false);
+}
+
+std::size_t Director::addLifecycleObserver(std::function<void(bool)> fn) {
+    return lifecycleObservers_.add(std::move(fn));
+}
+
+void Director::removeLifecycleObserver(std::size_t handle) {
+    lifecycleObservers_.remove(handle);
+}
+
 void Director::mainLoop(double dt) {
+    if (background_)
+        return;
     runPosted();
     if (animating_) {
+        // What the scene being replaced started after it was asked to go (by the rest of a
+        // touch handler, say) ends before it takes a step.
+        if (next_ && running_ && running_ != next_)
+            leave(*running_);
         scheduler_.update(static_cast<float>(dt));
         if (outgoing_) {
             fadeElapsed_ += dt;
@@ -133,16 +174,25 @@ void Director::applyNextScene() {
         fadeElapsed_ = 0;
         eventDispatcher_->setEnabled(false);
         old->onExitTransitionDidStart();
+        // Whatever the old scene started since it was asked to go ends before the new one
+        // enters.
+        leave(*old);
         incoming->onEnter();
         return;
     }
     if (old) {
         old->onExitTransitionDidStart();
         old->onExit();
-        old->cleanup();
+        leave(*old);
     }
     incoming->onEnter();
     incoming->onEnterTransitionDidFinish();
+}
+
+void Director::leave(Scene& scene) {
+    RefPtr<Scene> keep(&scene);
+    scene.cleanup();
+    AudioEngine::instance().stopLoopingEffects();
 }
 
 void Director::finishFade() {
@@ -179,6 +229,7 @@ void Director::reset() {
         posted_.clear();
     }
     animating_ = true;
+    background_ = false;
     endRequested_ = false;
     totalTime_ = 0;
     frames_ = 0;

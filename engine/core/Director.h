@@ -4,6 +4,11 @@
 // is stopped, the scheduler (actions first, then updates and timers), the fade, a pending scene
 // change, drawing, and the autorelease pool. Game time advances only in frames that ran.
 //
+// In the background (the app minimised or hidden) not even that frame runs: posted tasks wait,
+// so whatever finished meanwhile (a capture written, a reply from another thread) reaches the
+// game in the first frame after the app comes back. The host keeps the frame hooks going with
+// runBackgroundHooks(), so that transfers go on; they too hold their answers until then.
+//
 // Everything here is main-thread only except post(), which any thread may call.
 #pragma once
 
@@ -55,7 +60,10 @@ public:
     // The first scene; it enters at the next frame.
     void runWithScene(Scene* scene);
     // Replaces the running scene at the next frame; with a fade, the old scene fades to black
-    // over half of `fadeSeconds` and the new one fades in over the other half.
+    // over half of `fadeSeconds` and the new one fades in over the other half. The scene being
+    // replaced is left at once: its whole tree stops its actions, timers and listeners, and
+    // the looping effects still sounding stop, so nothing it started reaches the next screen.
+    // It stays on screen, frozen, for the first half of the fade.
     void replaceScene(Scene* scene, float fadeSeconds = 0);
     // The scene that is running (during a fade, the incoming one).
     Scene* runningScene() const { return running_.get(); }
@@ -70,6 +78,16 @@ public:
     void stopAnimation() { animating_ = false; }
     void startAnimation() { animating_ = true; }
     bool isAnimating() const { return animating_; }
+
+    // The app went to the background / is coming back. Each tells the application object (which
+    // stops or restarts the frame loop) and the lifecycle observers; a second background in the
+    // background, or a foreground in the foreground, changes nothing.
+    void enterBackground();
+    void enterForeground();
+    bool isInBackground() const { return background_; }
+    // Called with true on entering the background and false on coming back; returns a handle.
+    std::size_t addLifecycleObserver(std::function<void(bool background)> fn);
+    void removeLifecycleObserver(std::size_t handle);
 
     // Runs one frame of `dt` seconds.
     void mainLoop(double dt);
@@ -87,9 +105,12 @@ public:
     std::size_t addSceneObserver(std::function<void(Scene*)> fn);
     void removeSceneObserver(std::size_t handle);
 
-    // Called at the start of every frame (also while stopped); returns a handle.
+    // Called at the start of every frame (also while stopped), and by runBackgroundHooks in the
+    // background, where a hook must not call into the game; returns a handle.
     std::size_t addFrameHook(std::function<void()> fn);
     void removeFrameHook(std::size_t handle);
+    // In the background, where no frame runs: lets the frame hooks move their work on.
+    void runBackgroundHooks();
 
     // Whether the caller runs on the main thread (the one that made the director).
     bool isMainThread() const { return std::this_thread::get_id() == mainThread_; }
@@ -106,6 +127,7 @@ private:
     Director();
     ~Director();
     void applyNextScene();
+    void leave(Scene& scene);
     void finishFade();
     void runPosted();
 
@@ -121,6 +143,7 @@ private:
     double fadeDuration_ = 0;
     double fadeElapsed_ = 0;
     bool animating_ = true;
+    bool background_ = false;
     bool endRequested_ = false;
     double totalTime_ = 0;
     std::uint64_t frames_ = 0;
@@ -131,6 +154,7 @@ private:
     std::vector<std::function<void()>> posted_;
     ObserverList<> hooks_;
     ObserverList<Scene*> sceneObservers_;
+    ObserverList<bool> lifecycleObservers_;
 };
 
 }  // namespace engine

@@ -4,6 +4,7 @@
 
 #include <sqlite3.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <limits>
 #include <system_error>
@@ -66,6 +67,23 @@ bool checkIntegrity(sqlite3* db, std::string* failure) {
         return true;
     *failure = verdict;
     return false;
+}
+
+bool hasEntriesTable(sqlite3* db) {
+    sqlite3_stmt* stmt = nullptr;
+    if (sqlite3_prepare_v2(db,
+                           "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'entries'",
+                           -1, &stmt, nullptr) != SQLITE_OK)
+        return false;
+    bool found = sqlite3_step(stmt) == SQLITE_ROW;
+    sqlite3_finalize(stmt);
+    return found;
+}
+
+// Whether the last failure on `db` came from a full disk.
+bool lacksSpace(sqlite3* db) {
+    return db &&
+           ((sqlite3_errcode(db) & 0xff) == SQLITE_FULL || sqlite3_system_errno(db) == ENOSPC);
 }
 
 std::string columnString(sqlite3_stmt* stmt, int column) {
@@ -149,12 +167,30 @@ void KeyValueStore::open(const std::string& path) {
     if (fs::path parent = fs::path(path).parent_path(); !parent.empty())
         fs::create_directories(parent, ec);
 
+    bool existed = pathExists(path_);
     std::string failure;
-    if (openFile(&failure))
+    bool readOnly = false;
+    if (openFile(&failure, &readOnly))
         return;
+    bool noSpace = lacksSpace(db_);
     closeFile();
+    if (readOnly) {
+        logStore(path_ + " is read-only: its settings are read, and changes are kept in memory " +
+                 "only until the game ends");
+        return;
+    }
     entries_.clear();
 
+    // A full disk damages nothing: the file stays where it is (an empty one made just now goes).
+    if (noSpace) {
+        std::error_code removeError;
+        if (!existed && fs::is_regular_file(path_, removeError) &&
+            fs::file_size(path_, removeError) == 0)
+            fs::remove(path_, removeError);
+        logStore("no space left on the disk to write " + path_ + " (" + failure +
+                 "); settings are kept in memory only until the game ends");
+        return;
+    }
     if (!pathExists(path_)) {
         logStore("cannot create " + path_ + " (" + failure +
                  "); settings are kept in memory only until the game ends");
@@ -168,7 +204,8 @@ void KeyValueStore::open(const std::string& path) {
         return;
     }
     std::string freshFailure;
-    if (openFile(&freshFailure)) {
+    bool freshReadOnly = false;
+    if (openFile(&freshFailure, &freshReadOnly)) {
         logStore(path_ + " is unusable (" + failure + "); kept it as " + aside +
                  " and started an empty store");
         return;
@@ -180,7 +217,7 @@ void KeyValueStore::open(const std::string& path) {
              "); settings are kept in memory only until the game ends");
 }
 
-bool KeyValueStore::openFile(std::string* failure) {
+bool KeyValueStore::openFile(std::string* failure, bool* readOnly) {
     std::error_code ec;
     if (fs::is_directory(path_, ec)) {
         *failure = "a folder is in its place";
@@ -194,13 +231,15 @@ bool KeyValueStore::openFile(std::string* failure) {
     }
     sqlite3_extended_result_codes(db_, 1);
     sqlite3_busy_timeout(db_, 2000);
-    // SQLite quietly opens a write-protected file read-only; the store must be able to write.
-    if (sqlite3_db_readonly(db_, "main") == 1) {
-        *failure = "the file is read-only";
-        return false;
-    }
     if (!checkIntegrity(db_, failure))
         return false;
+    // SQLite quietly opens a write-protected file read-only: a sound one is read all the same,
+    // and the run goes on in memory.
+    if (sqlite3_db_readonly(db_, "main") == 1) {
+        *failure = "the file is read-only";
+        *readOnly = !hasEntriesTable(db_) || loadEntries(failure);
+        return false;
+    }
     // FULL makes each commit wait for the disk, so a write survives a crash right after it.
     if (!execute(db_, "PRAGMA synchronous = FULL", failure))
         return false;
@@ -299,6 +338,11 @@ Value KeyValueStore::valueForKey(const std::string& key) {
     ensureOpen();
     auto it = entries_.find(key);
     return it == entries_.end() ? Value() : it->second;
+}
+
+std::map<std::string, Value> KeyValueStore::entries() {
+    ensureOpen();
+    return entries_;
 }
 
 // --- Writing -------------------------------------------------------------------------------------

@@ -32,10 +32,11 @@ public:
     static KeyValueStore& instance();
 
     // Opens (or creates) the store file at `path`, closing any store already open. A file that is
-    // not a readable, writable store is moved aside as "<path>.damaged-N" and an empty store takes
-    // its place; when not even that can be made, the store lives in memory until it is closed.
-    // Both cases log one line. Without a call to open, the first use opens
-    // FileUtils::writablePath() + "settings.sqlite".
+    // not a readable store is moved aside as "<path>.damaged-N" and an empty store takes its
+    // place; when not even that can be made, the store lives in memory until it is closed. A sound
+    // store that is read-only is read, and one that cannot be written for lack of disk space is
+    // left as it is; in both the run goes on in memory. Each of these cases logs one line. Without
+    // a call to open, the first use opens FileUtils::writablePath() + "settings.sqlite".
     void open(const std::string& path);
     // Closes the store file. The next use opens the default file again, unless open is called.
     void close();
@@ -51,6 +52,8 @@ public:
     bool hasKey(const std::string& key);
     // The value as stored (bool, integer or string), or a null value for an absent key.
     Value valueForKey(const std::string& key);
+    // Every key with its value as stored now.
+    std::map<std::string, Value> entries();
 
     // Each write replaces the key's value and type, is readable at once, and is committed to the
     // file before the call returns. A file that stops taking writes is reported once, after
@@ -71,7 +74,7 @@ private:
     ~KeyValueStore();
 
     void ensureOpen();
-    bool openFile(std::string* failure);
+    bool openFile(std::string* failure, bool* readOnly);
     bool loadEntries(std::string* failure);
     void closeFile();
     void write(const std::string& key, Value value);

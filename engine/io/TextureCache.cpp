@@ -5,6 +5,7 @@
 
 #include "engine/base/ContentError.h"
 #include "engine/io/FileUtils.h"
+#include "engine/io/PictureHeader.h"
 #include "engine/io/Texture.h"
 
 namespace engine {
@@ -25,7 +26,19 @@ Texture* TextureCache::addImage(const std::string& name) {
         reportContentError("picture", name + " not found");
         return nullptr;
     }
-    SDL_Surface* surface = IMG_Load(path.c_str());
+    // The header first: a few bytes may declare a picture that no memory can hold, and only
+    // PNG is decoded, never whatever format the bytes happen to look like.
+    PictureCheck check = checkPngFile(path);
+    if (!check.ok) {
+        missing_[name] = true;
+        reportContentError("picture", name + " not decoded: " + check.problem);
+        return nullptr;
+    }
+    SDL_Surface* surface = nullptr;
+    if (SDL_RWops* file = SDL_RWFromFile(path.c_str(), "rb")) {
+        surface = IMG_LoadPNG_RW(file);
+        SDL_RWclose(file);
+    }
     if (!surface) {
         missing_[name] = true;
         reportContentError("picture", name + " could not be decoded: " + IMG_GetError());

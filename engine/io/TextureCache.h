@@ -14,8 +14,10 @@ class TextureCache {
 public:
     static TextureCache& instance();
 
-    // The texture for a picture file found through the search paths. A missing or undecodable
-    // file is a content error (reported once per name until purged) and answers null.
+    // The texture for a picture file found through the search paths: a PNG of at most
+    // kMaxPictureSide pixels a side, refused by its header before anything is decoded
+    // (PictureHeader.h). A missing, refused or undecodable file is a content error (reported once
+    // per name until purged) and answers null.
     Texture* addImage(const std::string& name);
     // Registers a texture made in memory under `name` (replacing any texture of that name), so
     // sprites can ask for it like a picture file. A null texture does nothing.

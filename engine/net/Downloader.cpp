@@ -5,8 +5,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <string_view>
 #include <unordered_map>
 #include <variant>
 
@@ -16,6 +20,21 @@
 namespace engine {
 
 namespace {
+
+constexpr std::string_view kTemporaryMark = ".download-";
+constexpr std::size_t kTemporaryTail = 6;  // the XXXXXX of mkstemp
+
+// Whether `name` is one of our temporary files: "<target>.download-" and six letters or digits.
+bool isTemporaryName(std::string_view name) {
+    if (name.size() < kTemporaryMark.size() + kTemporaryTail + 1)
+        return false;
+    std::string_view tail = name.substr(name.size() - kTemporaryTail);
+    std::string_view mark =
+        name.substr(name.size() - kTemporaryTail - kTemporaryMark.size(), kTemporaryMark.size());
+    return mark == kTemporaryMark && std::all_of(tail.begin(), tail.end(), [](char c) {
+               return std::isalnum(static_cast<unsigned char>(c)) != 0;
+           });
+}
 
 struct FileTransfer {
     DownloadUnit unit;
@@ -39,7 +58,7 @@ struct FileTransfer {
     // Opens a fresh temporary file in the target's folder, so the final rename stays on one
     // file system and is atomic.
     bool openTemp() {
-        std::string pattern = unit.storagePath + ".download-XXXXXX";
+        std::string pattern = unit.storagePath + std::string(kTemporaryMark) + "XXXXXX";
         int fd = mkstemp(pattern.data());
         if (fd < 0)
             return false;
@@ -124,10 +143,11 @@ DownloadError errorFor(const FileTransfer& transfer, DownloadErrorCode code, std
 struct Downloader::Core : std::enable_shared_from_this<Downloader::Core> {
     Downloader* owner = nullptr;  // cleared when the downloader goes
     net::detail::TransferLimits limits{net::kDefaultConnectTimeout, net::kDefaultStallTimeout,
-                                       net::kDefaultMaxBodyBytes};
+                                       net::kDefaultMaxBodyBytes, net::kDefaultTotalTimeout};
     // Declared before the multi so the buffers curl writes into outlive its handles.
     std::unordered_map<CURL*, std::unique_ptr<FileTransfer>> active;
     std::vector<Event> refused;  // failed before they started; reported at the next frame
+    std::vector<Event> held;     // came in the background; reported in the first frame back
     net::detail::CurlMulti multi;
     std::uint64_t generation = 0;
 
@@ -183,6 +203,7 @@ void Downloader::Core::cancelAll() {
         multi.remove(easy);
     active.clear();  // removes the temporary files
     refused.clear();
+    held.clear();
 }
 
 Event Downloader::Core::finish(CURL* easy, CURLcode code) {
@@ -193,7 +214,8 @@ Event Downloader::Core::finish(CURL* easy, CURLcode code) {
     curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
     curl_easy_cleanup(easy);
 
-    if (status >= 400) {
+    // Only a 2xx answer carries the file: a 304 or an unfollowed 3xx has no body to keep.
+    if (status >= 400 || (code == CURLE_OK && (status < 200 || status > 299))) {
         return errorFor(*transfer, DownloadErrorCode::HttpStatus,
                         "HTTP status " + std::to_string(status), status);
     }
@@ -209,6 +231,8 @@ Event Downloader::Core::finish(CURL* easy, CURLcode code) {
         return errorFor(*transfer, DownloadErrorCode::Network,
                         net::detail::describeFailure(code, transfer->errorText), status);
     }
+    if (transfer->written == 0)
+        return errorFor(*transfer, DownloadErrorCode::Empty, "the answer had no body", status);
     const std::string& target = transfer->unit.storagePath;
     if (!transfer->closeFile() || std::rename(transfer->tempPath.c_str(), target.c_str()) != 0)
         return errorFor(*transfer, DownloadErrorCode::File, "cannot write " + target, status);
@@ -231,11 +255,14 @@ void Downloader::Core::deliver(Event& event) {
 }
 
 void Downloader::Core::pump() {
-    if (active.empty() && refused.empty())
+    if (active.empty() && refused.empty() && held.empty())
         return;
     auto self = shared_from_this();  // a callback may destroy the downloader
     std::vector<Event> ready;
-    ready.swap(refused);
+    ready.swap(held);
+    for (Event& event : refused)
+        ready.push_back(std::move(event));
+    refused.clear();
     auto finished = multi.perform();
     for (auto& [easy, transfer] : active) {
         if (transfer->received != transfer->reportedReceived) {
@@ -246,6 +273,10 @@ void Downloader::Core::pump() {
     }
     for (auto& [easy, code] : finished)
         ready.push_back(finish(easy, code));
+    if (Director::instance().isInBackground()) {
+        held = std::move(ready);
+        return;
+    }
     const std::uint64_t startGeneration = generation;
     for (Event& event : ready) {
         if (generation != startGeneration)
@@ -290,12 +321,31 @@ void Downloader::setStallTimeout(double seconds) {
     if (seconds > 0)
         core_->limits.stallTimeout = seconds;
 }
+void Downloader::setTotalTimeout(double seconds) {
+    if (seconds > 0)
+        core_->limits.totalTimeout = seconds;
+}
 void Downloader::setMaxFileBytes(std::size_t bytes) {
     core_->limits.maxBodyBytes = bytes;
 }
 
+std::size_t Downloader::removeLeftoverFiles(const std::string& folder) {
+    std::error_code error;
+    std::size_t removed = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
+        std::string name = entry.path().filename().string();
+        if (isTemporaryName(name) && entry.is_regular_file(error) &&
+            std::filesystem::remove(entry.path(), error))
+            ++removed;
+    }
+    return removed;
+}
+
 std::size_t Downloader::pendingCount() const {
-    return core_->active.size() + core_->refused.size();
+    std::size_t held = std::count_if(core_->held.begin(), core_->held.end(), [](const Event& e) {
+        return !std::holds_alternative<ProgressEvent>(e);
+    });
+    return core_->active.size() + core_->refused.size() + held;
 }
 
 void Downloader::cancelAll() {

@@ -1,9 +1,10 @@
 // The file downloader: single files or batches fetched into place on disk.
 //
 // Each file is written to a temporary file beside its target and renamed into place only when
-// it is complete, so a broken transfer never leaves a partial file under the final name and an
-// older complete file stays until then. Transfers run on libcurl's multi interface from a
-// director frame hook; every callback runs on the main thread inside the director's frame.
+// it is complete and holds at least a byte, so a broken transfer never leaves a partial file under
+// the final name and an older complete file stays until then. Transfers run on libcurl's multi
+// interface from a director frame hook; every callback runs on the main thread inside the
+// director's frame.
 #pragma once
 
 #include <cstddef>
@@ -26,7 +27,8 @@ struct DownloadUnit {
 enum class DownloadErrorCode {
     BadUrl,      // not an http or https address
     Network,     // could not connect, the connection broke, or a time-out
-    HttpStatus,  // the server answered with status 400 or more
+    HttpStatus,  // the server answered with a status other than 2xx (304 too: it sent no file)
+    Empty,       // the answer carried no body (204, or zero bytes): there is no file to keep
     TooLarge,    // the body is larger than the size limit
     File,        // the file could not be written or renamed into place
 };
@@ -70,8 +72,15 @@ public:
     // Seconds a download may go without receiving a byte before it fails (default 15; whole
     // seconds, at least 1).
     void setStallTimeout(double seconds);
+    // Seconds a whole download may take, however slowly its bytes arrive (default 60).
+    void setTotalTimeout(double seconds);
     // Largest file accepted, in bytes (default 4 MiB); a larger one fails with TooLarge.
     void setMaxFileBytes(std::size_t bytes);
+
+    // Removes the temporary files that downloads into `folder` leave when the process ends
+    // in the middle of a transfer (they are only removed by a download that finishes or is
+    // cancelled). Call it before any download into that folder starts. Returns how many went.
+    static std::size_t removeLeftoverFiles(const std::string& folder);
 
     // Downloads started whose success or error has not been reported yet.
     std::size_t pendingCount() const;

@@ -12,6 +12,8 @@ inline constexpr std::size_t kDefaultMaxBodyBytes = 4u * 1024 * 1024;
 inline constexpr double kDefaultConnectTimeout = 10.0;
 // Default seconds a transfer may go without receiving a byte before it fails.
 inline constexpr double kDefaultStallTimeout = 15.0;
+// Default seconds a whole transfer may take, however steadily its bytes trickle in.
+inline constexpr double kDefaultTotalTimeout = 60.0;
 
 // How many web requests and file downloads are under way right now, in every web client and
 // downloader (main thread). A headless host advances its virtual clock without sleeping only

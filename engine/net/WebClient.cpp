@@ -47,10 +47,11 @@ WebClient* sharedClient = nullptr;
 
 struct WebClient::Core : std::enable_shared_from_this<WebClient::Core> {
     net::detail::TransferLimits limits{net::kDefaultConnectTimeout, net::kDefaultStallTimeout,
-                                       net::kDefaultMaxBodyBytes};
+                                       net::kDefaultMaxBodyBytes, net::kDefaultTotalTimeout};
     // Declared before the multi so the buffers curl writes into outlive its handles.
     std::unordered_map<CURL*, std::unique_ptr<Request>> active;
     std::vector<Delivery> refused;  // failed before they started; answered at the next frame
+    std::vector<Delivery> held;     // finished in the background; answered in the first frame back
     net::detail::CurlMulti multi;
     // Bumped by cancelAll(), so deliveries gathered before a cancel are dropped.
     std::uint64_t generation = 0;
@@ -91,6 +92,7 @@ void WebClient::Core::start(const std::string& url, const std::string& tag, Call
 
 void WebClient::Core::cancelAll() {
     ++generation;
+    held.clear();
     for (auto& [easy, request] : active)
         multi.remove(easy);
     active.clear();
@@ -125,13 +127,20 @@ Delivery WebClient::Core::finish(CURL* easy, CURLcode code) {
 }
 
 void WebClient::Core::pump() {
-    if (active.empty() && refused.empty())
+    if (active.empty() && refused.empty() && held.empty())
         return;
     auto self = shared_from_this();  // a callback may destroy the client
     std::vector<Delivery> ready;
-    ready.swap(refused);
+    ready.swap(held);
+    for (Delivery& delivery : refused)
+        ready.push_back(std::move(delivery));
+    refused.clear();
     for (auto& [easy, code] : multi.perform())
         ready.push_back(finish(easy, code));
+    if (Director::instance().isInBackground()) {
+        held = std::move(ready);
+        return;
+    }
     const std::uint64_t startGeneration = generation;
     for (Delivery& delivery : ready) {
         if (generation != startGeneration)
@@ -184,6 +193,13 @@ void WebClient::setStallTimeout(double seconds) {
 double WebClient::stallTimeout() const {
     return core_->limits.stallTimeout;
 }
+void WebClient::setTotalTimeout(double seconds) {
+    if (seconds > 0)
+        core_->limits.totalTimeout = seconds;
+}
+double WebClient::totalTimeout() const {
+    return core_->limits.totalTimeout;
+}
 void WebClient::setMaxBodyBytes(std::size_t bytes) {
     core_->limits.maxBodyBytes = bytes;
 }
@@ -192,7 +208,7 @@ std::size_t WebClient::maxBodyBytes() const {
 }
 
 std::size_t WebClient::pendingCount() const {
-    return core_->active.size() + core_->refused.size();
+    return core_->active.size() + core_->refused.size() + core_->held.size();
 }
 
 void WebClient::cancelAll() {

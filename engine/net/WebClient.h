@@ -48,6 +48,9 @@ public:
     // seconds, at least 1).
     void setStallTimeout(double seconds);
     double stallTimeout() const;
+    // Seconds a whole request may take, however slowly its bytes arrive (default 60).
+    void setTotalTimeout(double seconds);
+    double totalTimeout() const;
     // Largest body accepted, in bytes (default 4 MiB); a larger one fails the request.
     void setMaxBodyBytes(std::size_t bytes);
     std::size_t maxBodyBytes() const;

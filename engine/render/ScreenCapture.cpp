@@ -10,7 +10,6 @@
 #include "engine/base/Log.h"
 #include "engine/io/Texture.h"
 #include "engine/io/TextureCache.h"
-#include "engine/render/SubmitFrame.h"
 #include "engine/scene/DrawList.h"
 
 namespace engine {
@@ -53,6 +52,8 @@ struct ScreenCapture::Job {
     DrawList list;
     float fadeOverlay = 0;
     std::vector<RefPtr<Texture>> textures;
+    // Their software copies, shared read only with the main thread.
+    std::vector<std::pair<Texture*, std::shared_ptr<const SoftwarePicture>>> pictures;
 };
 
 ScreenCapture::~ScreenCapture() {
@@ -63,8 +64,6 @@ ScreenCapture::~ScreenCapture() {
     wake_.notify_all();
     if (worker_.joinable())
         worker_.join();
-    else
-        releaseWorkerTarget();  // made on this thread when there is no worker
     // Requests whose frame never came still get their answer.
     if (!pending_.empty()) {
         auto job = std::make_shared<Job>();
@@ -89,7 +88,8 @@ void ScreenCapture::frameDrawn(Renderer& renderer) {
     queue(std::move(job));
 }
 
-void ScreenCapture::frameBuilt(const DrawList& list, float fadeOverlay, Size pixels) {
+void ScreenCapture::frameBuilt(const DrawList& list, float fadeOverlay, Size pixels,
+                               Renderer& renderer) {
     if (pending_.empty())
         return;
     auto job = std::make_shared<Job>();
@@ -105,8 +105,10 @@ void ScreenCapture::frameBuilt(const DrawList& list, float fadeOverlay, Size pix
         bool held = false;
         for (const RefPtr<Texture>& t : job->textures)
             held = held || t.get() == batch.texture;
-        if (!held)
+        if (!held) {
             job->textures.emplace_back(batch.texture);
+            job->pictures.emplace_back(batch.texture, renderer.pictureFor(batch.texture));
+        }
     }
     queue(std::move(job));
 }
@@ -174,7 +176,6 @@ void ScreenCapture::workerLoop() {
             idle_.notify_all();
     }
     lock.unlock();
-    releaseWorkerTarget();
     // SDL keeps per-thread data (its error text) that only its own threads free on exit.
     SDL_TLSCleanup();
 }
@@ -189,65 +190,18 @@ void ScreenCapture::runJob(std::shared_ptr<Job> job) {
     answer(std::move(job), drawn);
 }
 
-void ScreenCapture::releaseWorkerTarget() {
-    if (workerRenderer_)
-        SDL_DestroyRenderer(workerRenderer_);
-    if (workerSurface_)
-        SDL_FreeSurface(workerSurface_);
-    workerRenderer_ = nullptr;
-    workerSurface_ = nullptr;
-}
-
 bool ScreenCapture::drawOnWorker(Job& job) {
-    if (job.width <= 0 || job.height <= 0)
+    if (!workerCanvas_.useOwnPixels(job.width, job.height)) {
+        logFormat("capture: cannot make a %d x %d frame", job.width, job.height);
         return false;
-    if (!workerSurface_ || workerSurface_->w != job.width || workerSurface_->h != job.height) {
-        if (workerRenderer_)
-            SDL_DestroyRenderer(workerRenderer_);
-        if (workerSurface_)
-            SDL_FreeSurface(workerSurface_);
-        workerRenderer_ = nullptr;
-        workerSurface_ =
-            SDL_CreateRGBSurfaceWithFormat(0, job.width, job.height, 32, SDL_PIXELFORMAT_RGBA32);
-        if (workerSurface_)
-            workerRenderer_ = SDL_CreateSoftwareRenderer(workerSurface_);
-        if (!workerRenderer_) {
-            logFormat("capture: cannot make a %d x %d target: %s", job.width, job.height,
-                      SDL_GetError());
-            return false;
-        }
     }
-
-    // Copies of the pictures for this target only; the textures' own renderer copies belong to
-    // the main thread. Their pixels never change after decoding, so reading them here is safe.
-    std::vector<std::pair<Texture*, SDL_Texture*>> copies;
-    for (const RefPtr<Texture>& texture : job.textures) {
-        SDL_Surface* pixels = texture->surface();
-        if (!pixels)
-            continue;
-        SDL_Texture* copy = SDL_CreateTexture(workerRenderer_, SDL_PIXELFORMAT_RGBA32,
-                                              SDL_TEXTUREACCESS_STATIC, pixels->w, pixels->h);
-        if (!copy)
-            continue;
-        SDL_UpdateTexture(copy, nullptr, pixels->pixels, pixels->pitch);
-        SDL_SetTextureBlendMode(copy, SDL_BLENDMODE_BLEND);
-        SDL_SetTextureScaleMode(copy, SDL_ScaleModeNearest);
-        copies.emplace_back(texture.get(), copy);
-    }
-    detail::submitFrame(workerRenderer_, job.list, job.fadeOverlay, [&](Texture* texture) {
-        for (auto& [from, copy] : copies)
+    workerCanvas_.drawFrame(job.list, job.fadeOverlay, [&](Texture* texture) {
+        for (auto& [from, picture] : job.pictures)
             if (from == texture)
-                return copy;
-        return static_cast<SDL_Texture*>(nullptr);
+                return picture.get();
+        return static_cast<const SoftwarePicture*>(nullptr);
     });
-    job.pixels.resize(static_cast<std::size_t>(job.width) * job.height * 4);
-    bool read = SDL_RenderReadPixels(workerRenderer_, nullptr, SDL_PIXELFORMAT_RGBA32,
-                                     job.pixels.data(), job.width * 4) == 0;
-    if (!read)
-        logFormat("capture: cannot read the frame: %s", SDL_GetError());
-    for (auto& [from, copy] : copies)
-        SDL_DestroyTexture(copy);
-    return read;
+    return workerCanvas_.readRgba(job.pixels);
 }
 
 }  // namespace engine

@@ -2,7 +2,7 @@
 //
 // In a window the frame loop pays only for reading the drawn pixels back. Offscreen, where every
 // pixel is drawn in software, it pays only for a copy of the frame's draw list: the worker draws
-// that list on a software target of its own. Either way encoding and writing happen on the
+// that list with pixman on a canvas of its own. Either way encoding and writing happen on the
 // worker, into a temporary file renamed into place when complete, so a half-written picture
 // never carries the final name. Callbacks go back through Director::post.
 #pragma once
@@ -16,10 +16,8 @@
 #include <thread>
 #include <vector>
 
+#include "engine/render/PixmanCanvas.h"
 #include "engine/render/Renderer.h"
-
-struct SDL_Renderer;
-struct SDL_Surface;
 
 namespace engine {
 
@@ -41,9 +39,10 @@ public:
     // worker for every pending request. Main thread.
     void frameDrawn(Renderer& renderer);
     // Hands a copy of a finished draw list, its fade overlay (0..1) and the target size in
-    // pixels to the worker, which draws it for every pending request. The list's textures are
-    // kept alive until the capture is answered. Main thread.
-    void frameBuilt(const DrawList& list, float fadeOverlay, Size pixels);
+    // pixels to the worker, which draws it for every pending request with the software copies
+    // of its pictures that `renderer` keeps. The list's textures are kept alive until the
+    // capture is answered. Main thread.
+    void frameBuilt(const DrawList& list, float fadeOverlay, Size pixels, Renderer& renderer);
     // Blocks until the worker has written everything it was given.
     void waitForWrites();
 
@@ -59,8 +58,7 @@ private:
     void workerLoop();
     // Draws (when needed), writes and answers one job; on the worker, or inline without threads.
     void runJob(std::shared_ptr<Job> job);
-    void releaseWorkerTarget();
-    // Draws a job's draw list on the worker's own target and reads the pixels back.
+    // Draws a job's draw list on the worker's own canvas and reads the pixels back.
     bool drawOnWorker(Job& job);
     static void answer(std::shared_ptr<Job> job, bool succeeded);
 
@@ -74,9 +72,8 @@ private:
     bool stopping_ = false;
     std::thread worker_;
 
-    // The worker's own software target; touched only by the worker thread.
-    SDL_Surface* workerSurface_ = nullptr;
-    SDL_Renderer* workerRenderer_ = nullptr;
+    // The worker's own canvas; touched only by the worker thread (or inline, without threads).
+    PixmanCanvas workerCanvas_;
 };
 
 }  // namespace engine

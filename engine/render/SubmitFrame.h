@@ -1,5 +1,6 @@
-// Handing a finished draw list to an SDL renderer: the one drawing routine shared by the window,
-// the offscreen target and the capture worker (each with its own way of finding textures).
+// Handing a finished draw list to an SDL renderer: how a window with an accelerated renderer
+// draws (software frames go through PixmanCanvas instead; the benchmarks keep SDL's software
+// renderer on it as the yardstick).
 #pragma once
 
 #include <functional>

@@ -8,6 +8,7 @@
 #include "engine/base/Log.h"
 #include "engine/core/Director.h"
 #include "engine/event/EventListener.h"
+#include "engine/platform/InputPacer.h"
 
 namespace engine {
 
@@ -55,9 +56,28 @@ void Window::updateFrameSize() {
 }
 
 void Window::pumpEvents() {
+    if (!settled_) {
+        // Making the window and its renderer maps it, perhaps more than once, which reports it
+        // hidden and shown again: no trip to the background. What counts is how it is now.
+        settled_ = true;
+        SDL_PumpEvents();
+        SDL_FlushEvent(SDL_WINDOWEVENT);
+        updateFrameSize();
+        if (SDL_GetWindowFlags(window_) & (SDL_WINDOW_MINIMIZED | SDL_WINDOW_HIDDEN))
+            Director::instance().enterBackground();
+    }
     SDL_Event event;
     while (SDL_PollEvent(&event))
         handleEvent(event);
+}
+
+bool Window::waitForEvents(int milliseconds) {
+    SDL_Event event;
+    if (!SDL_WaitEventTimeout(&event, milliseconds))
+        return false;
+    handleEvent(event);
+    pumpEvents();
+    return true;
 }
 
 void Window::handleEvent(const SDL_Event& event) {
@@ -67,24 +87,27 @@ void Window::handleEvent(const SDL_Event& event) {
         return director.displayView()->windowToDesign(
             {static_cast<float>(x), static_cast<float>(y)});
     };
+    auto touch = [&](TouchPhase phase, Vec2 point) {
+        if (route_)
+            route_->touch(phase, point);
+        else
+            dispatcher.dispatchTouch(phase, 0, point);
+    };
     switch (event.type) {
         case SDL_MOUSEBUTTONDOWN:
             if (event.button.button == SDL_BUTTON_LEFT && !fingerDown_) {
                 fingerDown_ = true;
-                dispatcher.dispatchTouch(TouchPhase::Began, 0,
-                                         designPoint(event.button.x, event.button.y));
+                touch(TouchPhase::Began, designPoint(event.button.x, event.button.y));
             }
             break;
         case SDL_MOUSEMOTION:
             if (fingerDown_)
-                dispatcher.dispatchTouch(TouchPhase::Moved, 0,
-                                         designPoint(event.motion.x, event.motion.y));
+                touch(TouchPhase::Moved, designPoint(event.motion.x, event.motion.y));
             break;
         case SDL_MOUSEBUTTONUP:
             if (event.button.button == SDL_BUTTON_LEFT && fingerDown_) {
                 fingerDown_ = false;
-                dispatcher.dispatchTouch(TouchPhase::Ended, 0,
-                                         designPoint(event.button.x, event.button.y));
+                touch(TouchPhase::Ended, designPoint(event.button.x, event.button.y));
             }
             break;
         case SDL_KEYDOWN:
@@ -94,15 +117,38 @@ void Window::handleEvent(const SDL_Event& event) {
             int code = event.key.keysym.sym == SDLK_ESCAPE      ? kKeyBack
                        : event.key.keysym.sym == SDLK_BACKSPACE ? kKeyBackspace
                                                                 : 0;
-            if (code)
+            if (route_)
+                route_->key(code, event.key.keysym.sym, event.type == SDL_KEYDOWN);
+            else if (code)
                 dispatcher.dispatchKey(code, event.type == SDL_KEYDOWN);
             break;
         }
         case SDL_WINDOWEVENT:
-            if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
-                updateFrameSize();
-            else if (event.window.event == SDL_WINDOWEVENT_CLOSE)
-                director.end();
+            switch (event.window.event) {
+                case SDL_WINDOWEVENT_SIZE_CHANGED:
+                    updateFrameSize();
+                    break;
+                case SDL_WINDOWEVENT_CLOSE:
+                    director.end();
+                    break;
+                // A window nobody can see is the app in the background.
+                case SDL_WINDOWEVENT_MINIMIZED:
+                case SDL_WINDOWEVENT_HIDDEN:
+                    director.enterBackground();
+                    break;
+                case SDL_WINDOWEVENT_RESTORED:
+                case SDL_WINDOWEVENT_SHOWN:
+                    director.enterForeground();
+                    break;
+                default:
+                    break;
+            }
+            break;
+        case SDL_APP_DIDENTERBACKGROUND:
+            director.enterBackground();
+            break;
+        case SDL_APP_WILLENTERFOREGROUND:
+            director.enterForeground();
             break;
         case SDL_QUIT:
             director.end();

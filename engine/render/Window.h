@@ -1,7 +1,8 @@
 // The desktop window: an SDL window whose mouse and keys become the game's touches and keys.
 //
 // The left mouse button is the finger (touch id 0, in design points); Escape is the back key and
-// Backspace the backspace key; closing the window ends the director. Main thread only.
+// Backspace the backspace key; closing the window ends the director. Minimising or hiding it
+// sends the app to the background, restoring or showing it brings it back. Main thread only.
 #pragma once
 
 #include <memory>
@@ -15,6 +16,7 @@ union SDL_Event;
 namespace engine {
 
 class Director;
+class InputRoute;
 
 class Window {
 public:
@@ -32,8 +34,15 @@ public:
 
     // Handles every SDL event waiting: touches, keys, resizes and the close button.
     void pumpEvents();
+    // Sleeps until an event comes or `milliseconds` pass, then handles every event waiting;
+    // answers whether there was one. For the background, where no frame runs.
+    bool waitForEvents(int milliseconds);
     // Handles one event (pumpEvents' work for a single event).
     void handleEvent(const SDL_Event& event);
+
+    // While set (not owned), touches and every key go to `route` instead of the dispatcher, so
+    // a recorder can pace and note them. Null gives them back to the dispatcher.
+    void setInputRoute(InputRoute* route) { route_ = route; }
 
 private:
     explicit Window(SDL_Window* window) : window_(window) {}
@@ -41,6 +50,8 @@ private:
 
     SDL_Window* window_ = nullptr;
     bool fingerDown_ = false;
+    bool settled_ = false;  // the window events of its making have been read
+    InputRoute* route_ = nullptr;
 };
 
 }  // namespace engine

@@ -46,11 +46,21 @@ std::shared_ptr<const SceneFileDef> readFile(const std::string& file) {
     return std::make_shared<const SceneFileDef>(std::move(*def));
 }
 
+// How deep files may nest in one another. Each level costs stack, and a chain of thousands
+// would overflow it; real scenes nest a handful.
+constexpr std::size_t kMaxNesting = 64;
+
 // Builds node trees, following nested files; `nesting` holds the files being built, so a file
 // that includes itself is caught instead of recursing for ever.
 class Builder {
 public:
     Node* buildFile(const std::string& file) {
+        if (nesting_.size() >= kMaxNesting) {
+            reportContentError("scene file", nesting_.front() + " > ... > " + nesting_.back() +
+                                                 " > " + file + ": files nest more than " +
+                                                 std::to_string(kMaxNesting) + " deep");
+            return Node::create();
+        }
         if (std::find(nesting_.begin(), nesting_.end(), file) != nesting_.end()) {
             std::string chain;
             for (const std::string& f : nesting_)

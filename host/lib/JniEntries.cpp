@@ -50,6 +50,18 @@ JNIEXPORT jdouble JNICALL Java_com_pellacorn_Tamberlune_NativeGame_frameInterval
     return tamberlune_frame_interval();
 }
 
+JNIEXPORT void JNICALL Java_com_pellacorn_Tamberlune_NativeGame_pause(JNIEnv*, jclass) {
+    tamberlune_pause();
+}
+
+JNIEXPORT void JNICALL Java_com_pellacorn_Tamberlune_NativeGame_resume(JNIEnv*, jclass) {
+    tamberlune_resume();
+}
+
+JNIEXPORT jboolean JNICALL Java_com_pellacorn_Tamberlune_NativeGame_isPaused(JNIEnv*, jclass) {
+    return tamberlune_is_paused() ? JNI_TRUE : JNI_FALSE;
+}
+
 JNIEXPORT void JNICALL Java_com_pellacorn_Tamberlune_NativeGame_stop(JNIEnv*, jclass) {
     tamberlune_stop();
 }

@@ -120,8 +120,25 @@ void tamberlune_step(double seconds) {
     for (long i = 0; i < frames && !director.isEndRequested(); ++i) {
         if (game->window)
             game->window->pumpEvents();
-        host::stepHeadlessFrame();
+        if (director.isInBackground())
+            host::passTimeInBackground(director.animationInterval());
+        else
+            host::stepHeadlessFrame();
     }
+}
+
+void tamberlune_pause(void) {
+    if (game)
+        engine::Director::instance().enterBackground();
+}
+
+void tamberlune_resume(void) {
+    if (game)
+        engine::Director::instance().enterForeground();
+}
+
+int tamberlune_is_paused(void) {
+    return game && engine::Director::instance().isInBackground() ? 1 : 0;
 }
 
 double tamberlune_frame_interval(void) {

@@ -21,6 +21,19 @@ TAMBERLUNE_API int tamberlune_start(const char* assetsDir, const char* dataDir, 
  * With a window, its events are read before each frame. Does nothing when not running. */
 TAMBERLUNE_API void tamberlune_step(double seconds);
 
+/* The app went to the background: the frame loop stops (no frame, action, timer or game time
+ * advances; music and effects play on). tamberlune_step then runs no frame: it only lets the
+ * outside world's time pass, so a capture being written or a transfer under way finishes, and
+ * its answer comes in the first frame after tamberlune_resume. Repeated calls change nothing,
+ * as does either one when the game is not running. */
+TAMBERLUNE_API void tamberlune_pause(void);
+
+/* The app is coming back: the frame loop restarts where it stopped. */
+TAMBERLUNE_API void tamberlune_resume(void);
+
+/* 1 between tamberlune_pause and tamberlune_resume, else 0. */
+TAMBERLUNE_API int tamberlune_is_paused(void);
+
 /* Seconds of game time per frame (1/30 once the game runs). */
 TAMBERLUNE_API double tamberlune_frame_interval(void);
 

@@ -89,6 +89,9 @@ struct LevelFrameConfig {
     // Levels 6 and 7: the sparkle moves after the level's own steps, and only onto a touch the
     // level claims (a page arrow takes no sparkle).
     bool sparkleAfterLevelSteps = false;
+    // Levels 8 to 10: the sparkle moves last, after the level's own steps, onto every touch
+    // except one that a drag step has taken (claimTouchForDrag).
+    bool sparkleLast = false;
     bool homeStopsEffects = true;       // level 7 leaves its sounds running on the way home
     bool nextAlsoStopsEffects = false;  // with nextPlaysClick: the effects stop before the click
 };
@@ -145,7 +148,8 @@ public:
     void onTouchEnded(engine::Touch* touch);
 
     // --- Helpers for the levels' steps ------------------------------------------------------
-    // Plays the clip "popup" of `timeline` and, one second later, `sound`.
+    // Plays the clip "popup" of `timeline` and, one second later, `sound`; while the loading
+    // screen is up, both wait until it has gone.
     void openStoryPopup(engine::Timeline* timeline, const std::string& sound);
     // The configured story popup.
     void openStoryPopup(const std::string& sound);
@@ -212,6 +216,8 @@ protected:
     virtual void photoButtonTapped();
     // Shows or hides the level's item buttons around a full capture.
     virtual void showItemButtons(bool shown);
+    // From levelTouchBegan: this touch picks up something to drag, so no sparkle starts for it.
+    void claimTouchForDrag() { dragClaimed_ = true; }
 
 private:
     void followFinger(engine::Vec2 p);
@@ -219,6 +225,7 @@ private:
     engine::Vec2 layerPoint(engine::Touch* touch) const;
     bool buttonHit(engine::Node* button, engine::Vec2 p) const;
     void restoreAfterPhoto();
+    void restartSparkle(engine::Vec2 p);
     void flyThumbnailOut();
     // Holds what set-up makes for entering: the autorelease pool drains between the two.
     template <class T>
@@ -231,6 +238,9 @@ private:
 
     LevelFrameConfig config_;
     std::vector<engine::RefPtr<engine::Ref>> kept_;
+    bool dragClaimed_ = false;
+    // The photos' thumbnails, kept by the layer (they stay behind the stage once flown out).
+    std::vector<engine::Sprite*> thumbnails_;
 };
 
 // A new physics scene holding a level layer: Level::create(world) gets the scene's world for

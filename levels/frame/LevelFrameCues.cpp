@@ -24,6 +24,7 @@ namespace {
 
 constexpr engine::Vec2 kThumbnailStart{480, 320};
 constexpr engine::Vec2 kThumbnailGone{480, -130};
+constexpr float kLoadingScreenPoll = 1.0f / 30;  // one frame
 
 void sendSavePhoto() {
     SendMessageWithParams("savePhoto", nullptr);
@@ -34,6 +35,14 @@ void sendSavePhoto() {
 // --- Story popup, hints, success --------------------------------------------------------------
 
 void LevelScene::openStoryPopup(engine::Timeline* timeline, const std::string& sound) {
+    // Opened under the loading screen, a popup would have closed before anyone could read it;
+    // it waits until the screen has gone, however long the stored "load" keeps it up.
+    if (loadingBg && loadingBg->parent()) {
+        levelNodes::runSequence(this, {wait(kLoadingScreenPoll), call([this, timeline, sound] {
+                                           openStoryPopup(timeline, sound);
+                                       })});
+        return;
+    }
     levelNodes::playClip(timeline, "popup", false);
     levelNodes::runSequence(this, {wait(1.0f), call([this, sound] { playEffect(sound); })});
 }
@@ -83,6 +92,9 @@ void LevelScene::takeFullPhoto() {
     levelNodes::setShown(photoFrame, true);
     levelNodes::setShown(touchSparkle, false);
     showItemButtons(false);
+    // An earlier photo's thumbnail may still be on its way out: it is no part of this one.
+    for (engine::Sprite* thumbnail : thumbnails_)
+        levelNodes::setShown(thumbnail, false);
     setScale(1.0f, 1.0f);
     takeShortPhoto();
 }
@@ -121,6 +133,8 @@ void LevelScene::restoreAfterPhoto() {
     showSoundBtn();
     levelNodes::setShown(touchSparkle, true);
     showItemButtons(true);
+    for (engine::Sprite* thumbnail : thumbnails_)
+        levelNodes::setShown(thumbnail, true);
     setSceneScale(this);
 }
 
@@ -131,6 +145,7 @@ void LevelScene::flyThumbnailOut() {
     engine::Sprite* thumbnail = engine::Sprite::create(file);
     thumbnail->setPosition(kThumbnailStart);
     addChild(thumbnail, 5);
+    thumbnails_.push_back(thumbnail);
 
     engine::DisplayView* view = engine::Director::instance().displayView();
     engine::Size window = view->frameSize();

@@ -16,27 +16,31 @@ bool LevelScene::onTouchBegan(engine::Touch* touch) {
     followFinger(p);
     if (inputBlocked)
         return false;
+    dragClaimed_ = false;
     // The gated levels (2 and 3) move the sparkle before they look at the buttons.
-    if (config_.buttonsGated && touchSparkle) {
-        touchSparkle->setPosition(p);
-        touchSparkle->resetSystem();
-    }
+    if (config_.buttonsGated)
+        restartSparkle(p);
     if (buttonHit(homeButton, p))
         goHome();
     if (buttonHit(nextButton, p))
         goNext();
     if (config_.capture != LevelPhotoCapture::None && buttonHit(captureButton, p))
         photoButtonTapped();
-    if (!config_.buttonsGated && !config_.sparkleAfterLevelSteps && touchSparkle) {
-        touchSparkle->setPosition(p);
-        touchSparkle->resetSystem();
-    }
+    bool sparkleFirst =
+        !config_.buttonsGated && !config_.sparkleAfterLevelSteps && !config_.sparkleLast;
+    if (sparkleFirst)
+        restartSparkle(p);
     bool claimed = levelTouchBegan(p);
-    if (claimed && config_.sparkleAfterLevelSteps && touchSparkle) {
-        touchSparkle->setPosition(p);
-        touchSparkle->resetSystem();
-    }
+    if (config_.sparkleAfterLevelSteps ? claimed : config_.sparkleLast)
+        restartSparkle(p);
     return claimed;
+}
+
+void LevelScene::restartSparkle(engine::Vec2 p) {
+    if (!touchSparkle || dragClaimed_)
+        return;
+    touchSparkle->setPosition(p);
+    touchSparkle->resetSystem();
 }
 
 void LevelScene::onTouchMoved(engine::Touch* touch) {

@@ -7,7 +7,8 @@
 namespace storyFrame {
 
 // Level `level`'s frame on `sceneFile`, leading on to `nextLevel` (0 for none): the
-// "next_btn.png" next button, the stage above the frame's buttons and the bobbing hint hand.
+// "next_btn.png" next button, the stage above the frame's buttons, the bobbing hint hand
+// and the sparkle moved after the level's own steps.
 inline LevelFrameConfig hintedLevel(int level, int nextLevel, const char* sceneFile) {
     LevelFrameConfig values;
     values.levelNumber = level;
@@ -17,6 +18,7 @@ inline LevelFrameConfig hintedLevel(int level, int nextLevel, const char* sceneF
     values.nextPicture = "next_btn.png";
     values.sceneRootZ = 1;
     values.hintHand = true;
+    values.sparkleLast = true;
     return values;
 }
 

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -347,4 +348,45 @@ TEST_F(KeyValueStoreTest, AFileThatStopsTakingWritesIsReportedOnceAndValuesStill
     reopen();
     EXPECT_EQ(store().intForKey("load"), 5);
     EXPECT_FALSE(store().hasKey("show"));
+}
+
+TEST_F(KeyValueStoreTest, AFullDiskIsReportedAsSuchAndNothingIsMovedAside) {
+    // Every write to /dev/full fails as on a disk without space.
+    fs::create_symlink("/dev/full", file_);
+    store().open(file_);
+    store().setBool("soundState", true);
+    EXPECT_FALSE(store().isPersistent());
+    EXPECT_TRUE(store().boolForKey("soundState"));
+    ASSERT_EQ(storeLines_.size(), 1u);
+    EXPECT_NE(storeLines_[0].find("no space"), std::string::npos) << storeLines_[0];
+    reopen();  // the next launch: the same one line, and still nothing kept aside
+    EXPECT_EQ(storeLines_.size(), 2u);
+    for (const auto& entry : fs::directory_iterator(folder_))
+        EXPECT_EQ(entry.path().filename().string().find(".damaged"), std::string::npos)
+            << entry.path();
+}
+
+TEST_F(KeyValueStoreTest, AReadOnlyStoreIsReadAndChangesStayInMemory) {
+    store().open(file_);
+    store().setInt("currentLevel", 7);
+    store().close();
+    std::string before = readBytes(file_);
+    // The superuser writes through permissions, but not through the immutable attribute.
+    bool immutable = ::geteuid() == 0;
+    if (immutable ? std::system(("chattr +i '" + file_ + "' 2>/dev/null").c_str()) != 0
+                  : ::chmod(file_.c_str(), 0444) != 0)
+        GTEST_SKIP() << "the file cannot be made read-only here";
+    store().open(file_);
+    EXPECT_EQ(store().intForKey("currentLevel"), 7);
+    store().setInt("currentLevel", 8);
+    EXPECT_EQ(store().intForKey("currentLevel"), 8);
+    EXPECT_FALSE(store().isPersistent());
+    store().close();
+    if (immutable) {
+        EXPECT_EQ(std::system(("chattr -i '" + file_ + "'").c_str()), 0);
+    }
+    EXPECT_EQ(readBytes(file_), before);
+    EXPECT_FALSE(fs::exists(file_ + ".damaged-1"));
+    ASSERT_EQ(storeLines_.size(), 1u);
+    EXPECT_NE(storeLines_[0].find("read-only"), std::string::npos) << storeLines_[0];
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <SDL.h>
+#include <SDL_image.h>
 #include <stdlib.h>
 
 #include <functional>
@@ -34,7 +35,7 @@ std::string writePicture(const std::string& folder, const char* name, int w, int
     std::string path = folder + "/" + name;
     SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
     SDL_FillRect(surface, nullptr, SDL_MapRGBA(surface->format, 200, 80, 40, 255));
-    SDL_SaveBMP(surface, path.c_str());
+    IMG_SavePNG(surface, path.c_str());
     SDL_FreeSurface(surface);
     return path;
 }
@@ -43,9 +44,9 @@ const Pictures& pictures() {
     static const Pictures made = [] {
         char folder[] = "/tmp/menutest-XXXXXX";
         std::string dir = mkdtemp(folder);
-        return Pictures{writePicture(dir, "normal.bmp", 100, 50),
-                        writePicture(dir, "pressed.bmp", 80, 40),
-                        writePicture(dir, "other.bmp", 60, 60)};
+        return Pictures{writePicture(dir, "normal.png", 100, 50),
+                        writePicture(dir, "pressed.png", 80, 40),
+                        writePicture(dir, "other.png", 60, 60)};
     }();
     return made;
 }

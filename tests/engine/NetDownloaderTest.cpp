@@ -2,10 +2,12 @@
 // failure is reported with its own unit, and destroying the downloader cancels quietly.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/core/Director.h"
@@ -105,6 +107,10 @@ TEST_F(NetDownloader, FailedTransfersLeaveNothingUnderTheTargetName) {
         {"/bytes/5001", DownloadErrorCode::TooLarge, 200},
         {"/stream/6000", DownloadErrorCode::TooLarge, 200},
         {"/redirect-file", DownloadErrorCode::Network, 302},
+        // Answers without a file: nothing to put in place, and not a success either.
+        {"/status/204", DownloadErrorCode::Empty, 204},
+        {"/status/304", DownloadErrorCode::HttpStatus, 304},
+        {"/bytes/0", DownloadErrorCode::Empty, 200},
     };
     for (const FailureCase& c : cases) {
         SCOPED_TRACE(c.path);
@@ -169,6 +175,29 @@ TEST_F(NetDownloader, GivesUpOnAServerThatStopsSending) {
     EXPECT_TRUE(filesInFolder().empty());
 }
 
+TEST_F(NetDownloader, GivesUpOnAServerThatDripsTheFile) {
+    downloader.setStallTimeout(5);
+    downloader.setTotalTimeout(2);
+    downloader.download(server.url("/drip/100"), target("drip.bin"), "drip");
+    ASSERT_TRUE(waitFor(1, 8));
+    ASSERT_EQ(outcome.errors.size(), 1u);
+    EXPECT_EQ(outcome.errors[0].code, DownloadErrorCode::Network);
+    EXPECT_TRUE(filesInFolder().empty());
+}
+
+// What a process ended in the middle of a transfer leaves, and only that, goes.
+TEST_F(NetDownloader, RemovesTheTemporaryFilesOfAnEarlierRun) {
+    for (const char* name : {"adImage.png.download-a1B2c3", "x.download-ZZZZZZ", "keep.png",
+                             "keep.download-abc", "keep.download-abcdef.png"})
+        writeFile(target(name), "left");
+    fs::create_directory(folder / "folder.download-123456");
+    EXPECT_EQ(Downloader::removeLeftoverFiles(folder.string()), 2u);
+    EXPECT_EQ(filesInFolder(),
+              (std::vector<std::string>{"folder.download-123456", "keep.download-abc",
+                                        "keep.download-abcdef.png", "keep.png"}));
+    EXPECT_EQ(Downloader::removeLeftoverFiles((folder / "nowhere").string()), 0u);
+}
+
 TEST_F(NetDownloader, DestroyingCancelsWithoutCallingBackAndRemovesTemporaryFiles) {
     int calls = 0;
     {
@@ -202,3 +231,19 @@ TEST_F(NetDownloader, CallbackMayDestroyTheDownloader) {
 }
 
 }  // namespace
+
+TEST_F(NetDownloader, ADownloadFinishingInTheBackgroundIsReportedInTheFirstFrameBack) {
+    downloader.download(server.url("/bytes/5000"), target("away.bin"), "away");
+    Director& director = Director::instance();
+    director.enterBackground();
+    testsupport::runTransfersInTheBackground(5);
+    EXPECT_EQ(net::transfersInFlight(), 0u);
+    EXPECT_EQ(outcome.finished(), 0u);
+    EXPECT_TRUE(outcome.progress.empty());
+    EXPECT_EQ(downloader.pendingCount(), 1u);
+    director.enterForeground();
+    director.mainLoop(1.0 / 30);
+    EXPECT_EQ(outcome.succeeded, std::vector<std::string>{"away"});
+    EXPECT_EQ(readFile(target("away.bin")).size(), 5000u);
+    EXPECT_EQ(downloader.pendingCount(), 0u);
+}

@@ -129,6 +129,19 @@ TEST_F(NetWebClient, GivesUpOnAServerThatNeverAnswers) {
     EXPECT_GE(waited, 0.9);
 }
 
+// A byte a second keeps the stall check quiet; the total limit ends the request all the same.
+TEST_F(NetWebClient, GivesUpOnAServerThatDripsItsAnswer) {
+    WebClient client;
+    client.setStallTimeout(5);
+    client.setTotalTimeout(2);
+    EXPECT_EQ(client.totalTimeout(), 2);
+    Reply reply = fetch(client, server.url("/drip/100"), 8);
+    EXPECT_EQ(reply.calls, 1);
+    EXPECT_FALSE(reply.response.succeeded);
+    EXPECT_EQ(reply.response.statusCode, 0);
+    EXPECT_TRUE(reply.response.body.empty());
+}
+
 TEST_F(NetWebClient, GivesUpConnectingAfterTheConnectTimeout) {
     // A listener whose queue is full drops new connection attempts, so connecting never ends.
     int listener = socket(AF_INET, SOCK_STREAM, 0);
@@ -185,6 +198,26 @@ TEST_F(NetWebClient, AnswersOnTheMainThreadOnlyInsideAFrame) {
     EXPECT_EQ(calls, 2);
     EXPECT_EQ(client.pendingCount(), 0u);
     EXPECT_EQ(net::transfersInFlight(), 0u);
+}
+
+TEST_F(NetWebClient, ARequestFinishingInTheBackgroundIsAnsweredInTheFirstFrameBack) {
+    WebClient client;
+    Reply reply;
+    client.get(server.url("/status/200"), "away", [&reply](const WebResponse& response) {
+        ++reply.calls;
+        reply.response = response;
+    });
+    Director& director = Director::instance();
+    director.enterBackground();
+    testsupport::runTransfersInTheBackground(5);
+    EXPECT_EQ(net::transfersInFlight(), 0u) << "the transfer finished in the background";
+    EXPECT_EQ(reply.calls, 0);
+    EXPECT_EQ(client.pendingCount(), 1u);
+    director.enterForeground();
+    director.mainLoop(1.0 / 30);
+    EXPECT_EQ(reply.calls, 1);
+    EXPECT_EQ(reply.response.body, "status 200\n");
+    EXPECT_EQ(client.pendingCount(), 0u);
 }
 
 TEST_F(NetWebClient, DestroyingTheSharedClientDropsPendingCallbacks) {

@@ -319,6 +319,28 @@ TEST_F(ScreenCaptureTest, WritesThePngAndCallsBackOnTheMainThreadInAFrame) {
         EXPECT_EQ(entry.path().filename(), "shot.png") << "temporary file left behind";
 }
 
+TEST_F(ScreenCaptureTest, CaptureTakenJustBeforeTheBackgroundIsAnsweredAfterTheForeground) {
+    square(scene, {25, 20}, 10, kGreen);
+    std::string path = (folder / "before-background.png").string();
+    int calls = 0;
+    bool succeeded = false;
+    renderer->captureScreen(path, [&](bool ok, const std::string&) {
+        ++calls;
+        succeeded = ok;
+    });
+    director.mainLoop(kFrame);  // the frame is handed to the worker
+    director.enterBackground();
+    renderer->waitForCaptures();
+    for (int i = 0; i < 600; ++i)
+        director.mainLoop(kFrame);
+    EXPECT_EQ(calls, 0) << "nothing reaches the game in the background";
+    EXPECT_TRUE(fs::exists(path)) << "the writing itself goes on";
+    director.enterForeground();
+    director.mainLoop(kFrame);
+    EXPECT_EQ(calls, 1);
+    EXPECT_TRUE(succeeded);
+}
+
 TEST_F(ScreenCaptureTest, CapturedFrameKeepsItsPicturesWhenTheSceneDropsThem) {
     Sprite* sprite = square(scene, {50, 40}, 20, kBlue);
     std::string path = (folder / "dropped.png").string();
@@ -458,6 +480,23 @@ TEST_F(WindowInput, EscapeAndBackspaceAreKeysAndClosingEndsTheDirector) {
     EXPECT_TRUE(director.isEndRequested());
 }
 
+TEST_F(WindowInput, MinimisedOrHiddenIsTheBackgroundRestoredOrShownTheForeground) {
+    auto send = [&](Uint32 type, Uint8 windowEvent = 0) {
+        SDL_Event e{};
+        e.type = type;
+        e.window.event = windowEvent;
+        window->handleEvent(e);
+        return director.isInBackground();
+    };
+    EXPECT_TRUE(send(SDL_WINDOWEVENT, SDL_WINDOWEVENT_MINIMIZED));
+    EXPECT_FALSE(send(SDL_WINDOWEVENT, SDL_WINDOWEVENT_RESTORED));
+    EXPECT_TRUE(send(SDL_WINDOWEVENT, SDL_WINDOWEVENT_HIDDEN));
+    EXPECT_FALSE(send(SDL_WINDOWEVENT, SDL_WINDOWEVENT_SHOWN));
+    EXPECT_FALSE(send(SDL_WINDOWEVENT, SDL_WINDOWEVENT_MAXIMIZED));
+    EXPECT_TRUE(send(SDL_APP_DIDENTERBACKGROUND));
+    EXPECT_FALSE(send(SDL_APP_WILLENTERFOREGROUND));
+}
+
 TEST(Window, DummyDriverIsNoDisplay) {
     EXPECT_FALSE(Window::hasDisplay());
 }
@@ -489,6 +528,71 @@ TEST_F(WindowInput, WindowedRendererCapturesTheFrameItPresents) {
     const auto* corner = static_cast<const std::uint8_t*>(rgba->pixels) + 5 * rgba->pitch + 5 * 4;
     EXPECT_EQ(middle[0], 255);
     EXPECT_EQ(corner[0], 0);
+    SDL_FreeSurface(rgba);
+    SDL_FreeSurface(loaded);
+    fs::remove(path);
+    renderer.reset();
+}
+
+TEST_F(WindowInput, SoftwareWindowDrawsAtItsNewSizeAfterAResize) {
+    auto renderer = Renderer::createWindowed(window->sdlWindow());
+    ASSERT_NE(renderer, nullptr);
+    ASSERT_TRUE(renderer->drawsWithPixman());  // the dummy driver has no accelerated renderer
+    director.setFrameDrawer(renderer.get());
+    Scene* scene = Scene::create();
+    Sprite* sprite = Sprite::createWithTexture(whiteTexture(10));
+    sprite->setPosition(50, 25);
+    scene->addChild(sprite);
+    director.runWithScene(scene);
+    director.mainLoop(kFrame);
+
+    SDL_SetWindowSize(window->sdlWindow(), 300, 150);
+    SDL_Event resize{};
+    resize.type = SDL_WINDOWEVENT;
+    resize.window.event = SDL_WINDOWEVENT_SIZE_CHANGED;
+    window->handleEvent(resize);
+    director.mainLoop(kFrame);
+
+    EXPECT_EQ(renderer->outputSize(), Size(300, 150));
+    std::vector<std::uint8_t> rgba;
+    int w = 0, h = 0;
+    ASSERT_TRUE(renderer->readPixels(rgba, w, h));
+    ASSERT_EQ(w, 300);
+    ASSERT_EQ(h, 150);
+    EXPECT_EQ(rgba[(75 * 300 + 150) * 4], 255);  // the sprite, in the middle of the new size
+    EXPECT_EQ(rgba[(5 * 300 + 5) * 4], 0);
+    renderer.reset();
+}
+
+TEST_F(WindowInput, SoftwareWindowShowsTheOverlayButCapturesLeaveItOut) {
+    auto renderer = Renderer::createWindowed(window->sdlWindow());
+    ASSERT_NE(renderer, nullptr);
+    director.setFrameDrawer(renderer.get());
+    renderer->setWindowOverlay([](SDL_Renderer* overlay, Size pixels) {
+        SDL_Rect strip{0, 0, static_cast<int>(pixels.width), 10};
+        SDL_SetRenderDrawColor(overlay, 255, 0, 0, 255);
+        SDL_RenderFillRect(overlay, &strip);
+    });
+    director.runWithScene(Scene::create());
+
+    fs::path path =
+        fs::temp_directory_path() / ("overlay-capture-" + std::to_string(getpid()) + ".png");
+    bool succeeded = false;
+    renderer->captureScreen(path.string(), [&](bool ok, const std::string&) { succeeded = ok; });
+    director.mainLoop(kFrame);
+    renderer->waitForCaptures();
+    director.mainLoop(kFrame);
+
+    std::vector<std::uint8_t> shown;
+    int w = 0, h = 0;
+    ASSERT_TRUE(renderer->readPixels(shown, w, h));
+    EXPECT_EQ(shown[(5 * w + 5) * 4], 255);  // the strip, on the window
+    EXPECT_EQ(shown[(50 * w + 5) * 4], 0);   // the game's black below it
+    ASSERT_TRUE(succeeded);
+    SDL_Surface* loaded = IMG_Load(path.c_str());
+    ASSERT_NE(loaded, nullptr);
+    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+    EXPECT_EQ(static_cast<const std::uint8_t*>(rgba->pixels)[5 * rgba->pitch + 5 * 4], 0);
     SDL_FreeSurface(rgba);
     SDL_FreeSurface(loaded);
     fs::remove(path);

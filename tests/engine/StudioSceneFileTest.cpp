@@ -2,9 +2,13 @@
 // missing, malformed and faulty files; finding named nodes.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 
+#include "engine/io/FileUtils.h"
 #include "engine/scene/ParticleSystem.h"
 #include "engine/scene/Sprite.h"
 #include "engine/studio/Button.h"
@@ -129,6 +133,32 @@ TEST_F(SceneFileTest, FileThatIncludesItselfStopsWithAContentError) {
     EXPECT_EQ(root->childByName("again")->childCount(), 0u);
     ASSERT_EQ(errorsOf("scene file").size(), 1u);
     EXPECT_NE(errorsOf("scene file")[0].find("cannot include itself"), std::string::npos);
+}
+
+TEST_F(SceneFileTest, AChainNestedTooDeepStopsAtTheLimitWithOneContentError) {
+    // Thousands of files nested in one another once overflowed the stack; 100 show the limit.
+    namespace fs = std::filesystem;
+    fs::path folder = fs::temp_directory_path() / ("scene-chain-" + std::to_string(::getpid()));
+    fs::create_directories(folder);
+    constexpr int kFiles = 100;
+    for (int i = 0; i < kFiles; ++i) {
+        std::ofstream out(folder / ("chain" + std::to_string(i) + ".csb"));
+        out << "{\"root\": {\"name\": \"n" << i << "\"";
+        if (i + 1 < kFiles)
+            out << ", \"children\": [{\"name\": \"next\", \"type\": \"file\", \"file\": \"chain"
+                << i + 1 << ".csb\"}]";
+        out << "}}";
+    }
+    FileUtils::instance().setAssetRoot(folder.string());
+    Node* node = SceneFile::createNode("chain0.csb");
+    int depth = 1;
+    while ((node = node->childByName("next")))
+        ++depth;
+    fs::remove_all(folder);
+    EXPECT_EQ(depth, 65);  // 64 files, and an empty node where the 65th would go
+    ASSERT_EQ(errorsOf("scene file").size(), 1u);
+    EXPECT_NE(errorsOf("scene file")[0].find("more than 64 deep"), std::string::npos)
+        << errorsOf("scene file")[0];
 }
 
 TEST_F(SceneFileTest, FindsNamedNodesByPathAndBreadthFirst) {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <SDL.h>
+#include <SDL_image.h>
 #include <stdlib.h>
 
 #include <string>
@@ -39,7 +40,7 @@ inline const std::string& pictureFolder() {
             SDL_Surface* s =
                 SDL_CreateRGBSurfaceWithFormat(0, p.w, p.h, 32, SDL_PIXELFORMAT_RGBA32);
             SDL_FillRect(s, nullptr, SDL_MapRGBA(s->format, 90, 160, 220, 255));
-            SDL_SaveBMP(s, (dir + "/" + p.name).c_str());
+            IMG_SavePNG(s, (dir + "/" + p.name).c_str());
             SDL_FreeSurface(s);
         }
         return dir;

@@ -100,6 +100,37 @@ TEST_F(TextureCacheTest, AMissingOrUndecodablePictureIsOneContentErrorAndNull) {
     }
 }
 
+// Decoding allocates the declared size up front: a picture that is not a PNG, or a PNG larger
+// than the limit, is refused by its header alone, whatever its file name says.
+TEST_F(TextureCacheTest, PicturesThatAreNotPngsOrTooLargeAreRefusedBeforeDecoding) {
+    writePng("widest.png", 4096, 1, 0x102030ff);
+    writePng("too-wide.png", 4097, 1, 0x102030ff);
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 4, 4, 32, SDL_PIXELFORMAT_RGBA32);
+    SDL_SaveBMP(surface, (root_ / "pics" / "bitmap.png").c_str());
+    SDL_FreeSurface(surface);
+    // A few dozen bytes declaring 29500 x 26486 pixels, and the first bytes of a 27000 x 27000
+    // PNG: decoded, either would ask for gigabytes.
+    const char gif[] =
+        "GIF89a\x3c\x73\x76\x67\x00\x00\x00\x2c\x00\x00\x00\x00\x3c\x73\x76\x67"
+        "\x80\x00\x00\x00\xff\xff\xff\x02\x01\x2c\x00\x3b";
+    std::ofstream(root_ / "pics" / "gif.png", std::ios::binary).write(gif, sizeof gif - 1);
+    const char huge[] =
+        "\x89PNG\r\n\x1a\n\x00\x00\x00\x0dIHDR\x00\x00\x69\x78\x00\x00\x69\x78"
+        "\x01\x00\x00\x00\x00";
+    std::ofstream(root_ / "pics" / "huge.png", std::ios::binary).write(huge, sizeof huge - 1);
+
+    for (const char* name : {"too-wide.png", "bitmap.png", "gif.png", "huge.png"}) {
+        resetContentErrorCount();
+        EXPECT_EQ(cache().addImage(name), nullptr) << name;
+        EXPECT_EQ(contentErrorCount(), 1u) << name;
+    }
+    resetContentErrorCount();
+    Texture* widest = cache().addImage("widest.png");
+    ASSERT_NE(widest, nullptr);
+    EXPECT_EQ(widest->width(), 4096);
+    EXPECT_EQ(contentErrorCount(), 0u);
+}
+
 TEST_F(TextureCacheTest, RemoveAllTexturesPurgesButKeepsTexturesStillHeld) {
     writePng("held.png", 4, 4, 0xff0000ff);
     writePng("loose.png", 2, 2, 0x00ff00ff);

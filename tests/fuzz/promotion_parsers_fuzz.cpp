@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -36,6 +37,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     PromotionRules rules = parseRulesText(text);
     require(rules.fields.size() <= PromotionRules::kMaxFields);
+    for (const std::optional<int>& number : {rules.useCase, rules.load, rules.show})
+        require(!number || (*number >= 0 && *number <= PromotionRules::kMaxAdNumber));
     for (const std::string& field : rules.fields)
         requirePieceOf(text, field);
     for (const std::string& id : rules.thumbIds) {

@@ -143,13 +143,64 @@ TEST_F(AdsLoadingScreen, RulesFromTheStoreSetTheTimes) {
     EXPECT_EQ(count("loadAdMobInterstitial"), 1);
 }
 
-TEST_F(AdsLoadingScreen, OtherUseCasesWaitForTheAdToBeClosed) {
-    store().setInt("useCase", 7);
-    AdScreen* screen = runScreen();
-    advance(20);
-    EXPECT_TRUE(onScreen(screen));
-    EXPECT_EQ(count("loadAdMobInterstitial"), 0);
-    EXPECT_EQ(NDKHelper::selectors().front().getName(), "returnFromAD");
+// Whatever the store holds, and with a Java part that never answers, the loading screen is
+// gone, the buttons are back and the flag is clear within 15 s, after an ad was asked for.
+TEST_F(AdsLoadingScreen, NoStoredValuesKeepTheScreenUpForLong) {
+    struct Case {
+        const char* name;
+        int useCase, load, show;
+    };
+    const Case cases[] = {
+        {"no timed sequence", 0, 5, 1},
+        {"another use case", 7, 5, 1},
+        {"the longest fill", 2, 60, 5},
+        {"overflowing seconds", 1, 2147483647, 2147483647},
+        {"negative numbers", -2147483647 - 1, -1, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        store().setInt("useCase", c.useCase);
+        store().setInt("load", c.load);
+        store().setInt("show", c.show);
+        sent_.clear();
+        AdScreen* screen = runScreen();
+        advance(15);
+        EXPECT_EQ(screen->loadingBg, nullptr);
+        EXPECT_EQ(screen->childCount(), 1u);
+        EXPECT_TRUE(screen->menu->isEnabled());
+        EXPECT_FALSE(store().boolForKey("isOnLoading", true));
+        EXPECT_GE(count("loadAdMobInterstitial"), 1);
+    }
+}
+
+class OtherScreen : public loadAd {
+public:
+    static OtherScreen* create() { return createScreen<OtherScreen>(); }
+    static engine::Scene* createScene() { return sceneWithScreen<OtherScreen>(); }
+};
+
+TEST_F(AdsLoadingScreen, LeavingDuringTheLoadingScreenClearsTheFlag) {
+    runScreen();
+    advance(1);
+    ASSERT_TRUE(store().boolForKey("isOnLoading"));
+    engine::Director::instance().replaceScene(OtherScreen::createScene(), 0.5f);
+    advance(1);
+    EXPECT_FALSE(store().boolForKey("isOnLoading", true));
+
+    // Its timers are gone with it: nothing more is sent for it.
+    sent_.clear();
+    advance(8);
+    EXPECT_TRUE(sent_.empty());
+}
+
+TEST_F(AdsLoadingScreen, TheNextScreensLoadingScreenKeepsItsFlag) {
+    runScreen();
+    advance(1);
+    engine::Director::instance().replaceScene(AdScreen::createScene(), 0.5f);
+    advance(1);  // the old screen left after the new one had built its loading screen
+    EXPECT_TRUE(store().boolForKey("isOnLoading"));
+    advance(6);
+    EXPECT_FALSE(store().boolForKey("isOnLoading", true));
 }
 
 TEST_F(AdsLoadingScreen, AdClosedEarlyRemovesTheScreenAndCancelsTheBarTimer) {

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "ads/exitMenu.h"
+#include "engine/net/Transfers.h"
 #include "engine/platform/Device.h"
 #include "engine/scene/Sprite.h"
 #include "game/ExitMenuTestSupport.h"
@@ -131,19 +132,50 @@ TEST_F(ExitDialog, OpenShowsTheScreenAtFullHeightAndCloseMakesRoomForTheBanner) 
     }
 }
 
-TEST_F(ExitDialog, BackWhileItIsBeingBuiltDoesNothing) {
-    startServer("hang");
-    store().setBool(storedKey::downloadExitImageComplete, true);
-    exitMenu* dialog = addDialog();
-    frames(10);
-    ASSERT_TRUE(dialog->building);
+TEST_F(ExitDialog, BackWhileTheExitListIsOnItsWayOpensThePlainDialogAtOnce) {
+    // A request that never answers, and one that answers in full after the dialog was opened:
+    // either way back answers at once, and the late list builds no second dialog.
+    for (const char* mode : {"hang", "late-texts"}) {
+        SCOPED_TRACE(mode);
+        startServer(mode);
+        downloadedExitPicture();
+        store().setBool(storedKey::laodingImages, true);  // the downloader asks for nothing
+        exitMenu* dialog = addDialog();
+        frames(5);
+        ASSERT_TRUE(dialog->building);
 
-    sent_.clear();
-    back();
-    tap({480, 320});
-    EXPECT_FALSE(dialog->dialogOpen);
-    EXPECT_TRUE(sceneTouch());
-    EXPECT_TRUE(sent_.empty());
+        sent_.clear();
+        back();
+        EXPECT_FALSE(dialog->building);
+        EXPECT_TRUE(dialog->dialogOpen);
+        EXPECT_EQ(dialog->rateButton, nullptr);
+        EXPECT_FALSE(sceneTouch());
+        EXPECT_EQ(sentNames(), std::vector<std::string>{"hideAd"});
+        engine::Node* built = dialog->dialogRoot;
+
+        if (std::string(mode) == "hang")
+            testsupport::runFramesFor(1);
+        else
+            EXPECT_TRUE(runUntil([] { return engine::net::transfersInFlight() == 0; }));
+        EXPECT_EQ(dialog->dialogRoot, built);
+        EXPECT_EQ(dialog->children().size(), 1u);
+        EXPECT_EQ(dialog->tile0, nullptr);
+        EXPECT_TRUE(dialog->dialogOpen);
+        EXPECT_TRUE(withinReach(dialog->noButton));
+
+        tap(centreOf(dialog->noButton));
+        EXPECT_FALSE(dialog->dialogOpen);
+        advance(0.6);
+        EXPECT_TRUE(sceneTouch());
+        back();
+        EXPECT_TRUE(dialog->dialogOpen);
+        EXPECT_EQ(dialog->dialogRoot, built);
+
+        dialog->removeFromParent();
+        engine::WebClient::destroyInstance();
+        server.stop();
+        store().setBool(storedKey::touchState, true);
+    }
 }
 
 TEST_F(ExitDialog, TilesShowOneIconRowAndOpenTheMatchingApps) {

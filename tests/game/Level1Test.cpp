@@ -163,6 +163,21 @@ TEST_F(Level1, BrushingEndsOnThe226thMoveOverTheTeethAndSurvivesAPutDown) {
     EXPECT_TRUE(played("first-level-invitation/speaking/water-in-mouth.mp3"));
 }
 
+TEST_F(Level1, TheBrushTakenAgainOnItsWayBackFollowsTheFinger) {
+    playUntil(&Level::brushReady);
+    touch(TouchPhase::Began, boxCentre(level->brush));
+    touch(TouchPhase::Moved, {480, 600});
+    touch(TouchPhase::Ended, {480, 600});
+    advance(0.2);  // the brush is on its 0.5 s way back
+    engine::Vec2 onTheWay = level->brush->position();
+    ASSERT_GT(onTheWay.y, 88.0f);
+    touch(TouchPhase::Began, boxCentre(level->brush));
+    EXPECT_TRUE(level->brushing);
+    touch(TouchPhase::Moved, {600, 500});
+    advance(0.5);
+    EXPECT_EQ(level->brush->position(), engine::Vec2(600, 500));
+}
+
 TEST_F(Level1, TheLetterEndsTheLevelWithTheNewDressAndThePopupForLevel1) {
     playUntil(&Level::letterReady);
     ASSERT_NE(level->handPointingBag, nullptr);

@@ -1,6 +1,8 @@
 // Level 2: the soap rubbed in by twenties, the brush put down and taken again, the fruit grid
 // and its flights, the photo button's place and the photo capture, the frame buttons' extra tap
 // sound, and the random cue indices.
+#include <SDL.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -9,6 +11,7 @@
 #include <set>
 
 #include "engine/io/FileUtils.h"
+#include "engine/io/Texture.h"
 #include "engine/render/Renderer.h"
 #include "engine/scene/Menu.h"
 #include "engine/scene/ParticleSystem.h"
@@ -340,6 +343,48 @@ TEST_F(Level2Photo, EachThumbnailShowsItsOwnCapture) {
     ASSERT_NE(shown[0]->texture(), nullptr);
     ASSERT_NE(shown[1]->texture(), nullptr);
     EXPECT_NE(shown[0]->texture(), shown[1]->texture());
+}
+
+// The share of pixels in the middle half of two same-sized pictures that differ clearly.
+double middleDifference(const engine::Texture* a, const engine::Texture* b) {
+    SDL_Surface* sa = a->surface();
+    SDL_Surface* sb = b->surface();
+    if (!sa || !sb || sa->w != sb->w || sa->h != sb->h || sa->format->BytesPerPixel != 4)
+        return 1;
+    int differing = 0, total = 0;
+    for (int y = sa->h / 4; y < sa->h * 3 / 4; ++y) {
+        const auto* rowA = static_cast<const Uint8*>(sa->pixels) + y * sa->pitch;
+        const auto* rowB = static_cast<const Uint8*>(sb->pixels) + y * sb->pitch;
+        for (int x = sa->w / 4; x < sa->w * 3 / 4; ++x, ++total) {
+            int worst = 0;
+            for (int c = 0; c < 3; ++c)
+                worst = std::max(worst, std::abs(rowA[x * 4 + c] - rowB[x * 4 + c]));
+            differing += worst > 24;
+        }
+    }
+    return total ? static_cast<double>(differing) / total : 1;
+}
+
+TEST_F(Level2Photo, ASecondPhotoSoonAfterTheFirstLeavesTheFirstThumbnailOut) {
+    advance(6.5);  // the loading screen has gone
+    down({890, 360});
+    finishCapture();
+    up({890, 360});
+    advance(0.3);  // the first thumbnail is still up, at half the window over the middle
+    ASSERT_EQ(thumbnails().size(), 1u);
+    ASSERT_TRUE(thumbnails()[0]->isVisible());
+    down({890, 360});
+    finishCapture();
+    up({890, 360});
+    std::vector<engine::Sprite*> shown = thumbnails();
+    ASSERT_EQ(shown.size(), 2u);
+    ASSERT_NE(shown[0]->texture(), nullptr);
+    ASSERT_NE(shown[1]->texture(), nullptr);
+    EXPECT_LT(middleDifference(shown[0]->texture(), shown[1]->texture()), 0.05)
+        << "the second photo shows more than the screen";
+    EXPECT_TRUE(shown[0]->isVisible()) << "the first thumbnail goes on flying out";
+    advance(2.5);
+    EXPECT_EQ(timesSent("savePhoto"), 4);
 }
 
 TEST_F(Level2Photo, FailedCaptureRestoresTheButtonsHidesTheBorderAndSendsNothing) {

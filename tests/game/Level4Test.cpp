@@ -1,6 +1,6 @@
 // Level 4, the bride arrives: the rubbing rule and its thresholds, the lamps each pencil owns,
-// the design choice, the closing chain's timing, leaving by next, and the dragged tools taken
-// again while they are on their way home.
+// the design choice, the closing chain's timing, leaving by next, the dragged tools taken
+// again while they are on their way home, and where the pointing hand points.
 #include <algorithm>
 #include <cmath>
 #include <functional>
@@ -24,7 +24,26 @@ using engine::TouchPhase;
 using Level = GamePlaySceneSandalForgot;
 
 constexpr const char* kRubCue = "sounds/backtowelrub.mp3";
-constexpr double kFrame = 1.0 / 30;
+
+// The box of `node` on the screen.
+engine::Rect screenBox(const engine::Node* node) {
+    return node->parent()->nodeToWorldTransform().apply(node->boundingBox());
+}
+
+bool shown(const engine::Node* node) {
+    for (; node; node = node->parent()) {
+        if (!node->isVisible())
+            return false;
+    }
+    return true;
+}
+
+// Where the hand points: the bottom middle of its picture.
+engine::Vec2 tipOf(const engine::Node* hand) {
+    const engine::Node* picture = hand->childByName("hand");
+    engine::Rect box = screenBox(picture ? picture : hand);
+    return {box.midX(), box.minY()};
+}
 
 }  // namespace
 
@@ -373,4 +392,58 @@ TEST_F(Level4, TheNumberedRowsHoldEveryNodeOfTheStoryAndNothingPastTheirEnds) {
     EXPECT_EQ(row[0], 0) << "a number outside the row reads as nothing";
     EXPECT_EQ((std::vector<int>(row.begin(), row.end())), (std::vector<int>{1, 2, 3}));
     EXPECT_EQ(engine::contentErrorCount(), 0u);
+}
+
+// --- The pointing hand ------------------------------------------------------------------------
+
+// In story order: when the hand shows, what the player takes to make it show (null: it shows
+// by itself), which hand, and what it must point at.
+struct HintMoment {
+    std::string step;
+    std::function<bool(Level*)> armed;
+    std::function<engine::Node*(Level*)> tool, hand, target;
+};
+
+TEST_F(Level4, TheHandPointsAtTheTargetOfEveryStepItIsShownFor) {
+    auto pointer = [](Level* l) { return l->handPointer; };
+    auto none = [](Level*) -> engine::Node* { return nullptr; };
+    std::vector<HintMoment> moments = {
+        {"towel on the first puddle", [](Level* l) { return l->towelReady; },
+         [](Level* l) { return l->waterItems[2]; }, pointer,
+         [](Level* l) { return l->floorWaters[1]; }},
+        {"towel on the second puddle", [](Level* l) { return l->towelAgainReady; },
+         [](Level* l) { return l->waterItems[2]; }, pointer,
+         [](Level* l) { return l->floorWaters[2]; }},
+        {"first table stand", [](Level* l) { return l->standReady[1]; }, none, pointer,
+         [](Level* l) { return l->tableStands[1]; }},
+        {"second table stand", [](Level* l) { return l->standReady[2]; }, none, pointer,
+         [](Level* l) { return l->tableStands[2]; }},
+        {"cake onto its place", [](Level* l) { return l->itemReady[3]; },
+         [](Level* l) { return l->items[3]; }, pointer, [](Level* l) { return l->cakeItems[1]; }},
+        {"doll drawn", [](Level* l) { return l->cakeButtonReady[1]; },
+         [](Level* l) { return l->cakeButtons[1]; }, pointer,
+         [](Level* l) { return l->dollOutline; }},
+        {"first lamp line", [](Level* l) { return l->pencilReady[1]; },
+         [](Level* l) { return l->pencils[1]; }, pointer, [](Level* l) { return l->lampLines[1]; }},
+    };
+    for (const HintMoment& moment : moments) {
+        SCOPED_TRACE(moment.step);
+        playUntil([&] { return moment.armed(level); });
+        engine::Node* tool = moment.tool(level);
+        if (tool)
+            touch(engine::TouchPhase::Began, boxCentre(tool));
+        frames(1);
+        engine::Node* hand = moment.hand(level);
+        engine::Node* target = moment.target(level);
+        ASSERT_NE(hand, nullptr);
+        ASSERT_NE(target, nullptr);
+        EXPECT_TRUE(shown(hand));
+        engine::Vec2 tip = tipOf(hand);
+        engine::Rect box = screenBox(target);
+        EXPECT_TRUE(box.containsPoint(tip))
+            << "the tip at (" << tip.x << ", " << tip.y << ") is off the target [" << box.minX()
+            << ".." << box.maxX() << " x " << box.minY() << ".." << box.maxY() << "]";
+        if (tool)
+            touch(engine::TouchPhase::Ended, boxCentre(tool));
+    }
 }

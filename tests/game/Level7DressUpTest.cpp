@@ -255,6 +255,32 @@ TEST_F(DressUpLevel, AStalePanelStepLeavesTheUnchosenPanelParked) {
     EXPECT_EQ(level->categoryEnabled[Level::Girl], (std::array<bool, 3>{true, true, true}));
 }
 
+TEST_F(DressUpLevel, TwoSwitchTapsDuringAWalkLeaveTheLaterChoiceOnStage) {
+    // The first tap comes before the intro's re-arm at 6.5 s, the second just after it, while
+    // the first choice is still walking.
+    struct Row {
+        int first, second;
+    };
+    for (Row row : {Row{Level::Boy, Level::Girl}, Row{Level::Girl, Level::Boy}}) {
+        SCOPED_TRACE(row.first == Level::Boy ? "groom, then bride" : "bride, then groom");
+        startLevel();
+        advance(6.2);
+        tapNode(level->switchButtons[row.first]);
+        advance(0.35);
+        ASSERT_TRUE(level->switchEnabled[row.second]);
+        tapNode(level->switchButtons[row.second]);
+        advance(2.5);
+        engine::Node* chosen = row.second == Level::Boy ? level->boy : level->girl;
+        engine::Node* other = row.second == Level::Boy ? level->girl : level->boy;
+        EXPECT_EQ(level->chosenCharacter, row.second);
+        EXPECT_EQ(chosen->position(),
+                  row.second == Level::Boy ? (engine::Vec2{489, 431}) : (engine::Vec2{459, 332}));
+        EXPECT_LT(other->position().y, 0) << "the other character has left the stage";
+        EXPECT_EQ(level->categoryEnabled[row.second], (std::array<bool, 3>{true, true, true}));
+        EXPECT_EQ(level->switchEnabled, (std::array<bool, 2>{true, true}));
+    }
+}
+
 TEST_F(DressUpLevel, ThePhotoButtonNeverTakesAPicture) {
     afterIntro();
     choose(Level::Boy);

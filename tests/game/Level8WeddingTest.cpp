@@ -227,3 +227,31 @@ TEST_F(Level8, NextLeavesForLevel9AtAnyTimeWithoutThePopup) {
     EXPECT_EQ(effects(), (std::vector<std::string>{kStopAll}));
     EXPECT_EQ(findPopup(), nullptr);
 }
+
+TEST_F(Level8, HomeJustBeforeTheFinishBringsNoPopupOrCueOverTheMap) {
+    // When the finish comes after the shutter: the frame the buttons start to shrink.
+    level->shutterEnabled = true;
+    tapAt(level->shutterButton);
+    int finish = 0;
+    while (finish < 30 * 12 && level->homeButton->scaleX() >= 1.0f && !findPopup()) {
+        frames(1);
+        ++finish;
+    }
+    ASSERT_LT(finish, 30 * 12);
+
+    level = restart();
+    ASSERT_NE(level, nullptr);
+    level->shutterEnabled = true;
+    tapAt(level->shutterButton);
+    frames(finish - 4);  // 0.13 s before
+    Level* left = level;
+    engine::RefPtr<engine::Node> keep(left);
+    forgetEffects();
+    tapAt(level->homeButton);
+    ASSERT_EQ(screenClass(engine::Director::instance().targetScene()), "GamePlaySceneSelection");
+    advance(3);
+    EXPECT_EQ(screenClass(engine::Director::instance().runningScene()), "GamePlaySceneSelection");
+    EXPECT_EQ(findPopup(), nullptr);
+    EXPECT_EQ(successCue(), "");
+    EXPECT_FLOAT_EQ(left->homeButton->scaleX(), 1.0f) << "the finish went on after home";
+}

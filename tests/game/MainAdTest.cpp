@@ -1,6 +1,8 @@
 // The cross-promotion panel: a start without network (privacy notice, back key, exit dialog),
-// the thumbnail cycle, the full-screen promotion and its close, and the privacy notice's link
-// and button.
+// the thumbnail cycle, the full-screen promotion and its close (which has no thumbnail under
+// it), and the privacy notice's link and button.
+#include <fstream>
+
 #include "ads/mainAd.h"
 #include "engine/scene/Sprite.h"
 #include "game/ExitMenuTestSupport.h"
@@ -143,6 +145,21 @@ TEST_F(PromotionPanel, PromotionTakesNoCloseUntilItHasFadedIn) {
     }
 }
 
+TEST_F(PromotionPanel, TheCloseTappedDuringTheFadeReachesNoThumbnailBelowIt) {
+    // The promotion coming in over a shown thumbnail: a close tapped too early does nothing.
+    store().setBool(storedKey::downloadThumbImageComplete, true);
+    store().setString(storedKey::newImagePath, writePicture("newImage.png", 300, 300));
+    store().setString(storedKey::adImagePath, writePicture("adImage.png", 96, 64));
+    mainAd* panel = addPanelWithRules("off", "off");
+    ASSERT_TRUE(panel->thumbNode->isVisible());
+    advance(0.3);
+    ASSERT_LT(panel->promoNode->opacity(), 251);
+    opened_.clear();
+    tap(centreOf(panel->promoClose));
+    EXPECT_EQ(opened_, std::vector<std::string>{});
+    EXPECT_TRUE(sceneTouch());
+}
+
 TEST_F(PromotionPanel, PrivacyButtonBringsTheNoticeAndOkTakesItAway) {
     store().setBool(storedKey::downloadAdImageComplete, false);
     mainAd* panel = addPanelWithRules("on", "on");
@@ -181,5 +198,101 @@ TEST_F(PromotionPanel, PrivacyLinkOpensThePageOnlyWhenAWebAddressIsSet) {
         advance(1);
         EXPECT_EQ(withinReach(panel->modalOk), !c.opens);
         panel->removeFromParent();
+    }
+}
+
+TEST_F(PromotionPanel, WithAOffAndBOnThePrivacyNoticeComesInWithOrWithoutAPicture) {
+    std::string undecodable = writePicture("broken.png", 1, 1);
+    std::ofstream(undecodable, std::ios::trunc) << "<html>not a picture</html>";
+    struct Case {
+        bool promoReady;
+        std::string path;
+    };
+    for (const Case& c : {Case{false, kNothingDownloaded}, Case{true, undecodable},
+                          Case{true, writePicture("adImage.png", 96, 64)}}) {
+        SCOPED_TRACE(c.path);
+        store().setBool(storedKey::downloadAdImageComplete, c.promoReady);
+        store().setString(storedKey::adImagePath, c.path);
+        mainAd* panel = addPanelWithRules("off", "on");
+        advance(1);
+        EXPECT_TRUE(withinReach(panel->modalOk));
+        EXPECT_TRUE(panel->privacyShowing);
+        EXPECT_FALSE(panel->privacyButton->isVisible());
+        EXPECT_EQ(panel->promoNode->opacity(), 0);
+        EXPECT_TRUE(sceneTouch());
+
+        tap(centreOf(panel->modalOk));
+        advance(1);
+        EXPECT_FALSE(withinReach(panel->modalOk));
+        EXPECT_TRUE(sceneTouch());
+        panel->removeFromParent();
+    }
+}
+
+TEST_F(PromotionPanel, BackWhileThePromotionFadesInHoldsItUntilTheDialogHasClosed) {
+    store().setString(storedKey::adImagePath, writePicture("adImage.png", 96, 64));
+    mainAd* panel = addPanelWithRules("on", "off");
+    advance(0.3);
+    ASSERT_GT(panel->promoNode->opacity(), 0);
+    ASSERT_LT(panel->promoNode->opacity(), 251);
+
+    back();
+    ASSERT_TRUE(panel->dialogOpen);
+    advance(1.5);  // also past the panel's start-up return of touch
+    EXPECT_EQ(panel->promoNode->opacity(), 0);
+    EXPECT_FALSE(sceneTouch());
+    opened_.clear();
+    tap(centreOf(panel->noButton));
+    EXPECT_FALSE(panel->dialogOpen);
+    EXPECT_TRUE(opened_.empty());
+
+    advance(0.6);
+    EXPECT_TRUE(sceneTouch());
+    advance(0.6);
+    EXPECT_EQ(panel->promoNode->opacity(), 255);
+    back();  // the promotion, solid now, goes out as usual
+    advance(0.6);
+    EXPECT_EQ(panel->promoNode->opacity(), 0);
+    EXPECT_FALSE(panel->dialogOpen);
+    EXPECT_TRUE(opened_.empty());
+}
+
+TEST_F(PromotionPanel, ARulesTextArrivingUnderTheOpenDialogWaitsUntilItHasClosed) {
+    // Whatever the late rules text brings in (the promotion, or the privacy notice), it gives no
+    // touch back under the dialog and comes in only once the dialog has closed.
+    store().setString(storedKey::adImagePath, writePicture("adImage.png", 96, 64));
+    struct Case {
+        const char *a, *b;
+        bool promotion;
+    };
+    for (const Case& c : {Case{"on", "off", true}, Case{"off", "on", false}}) {
+        SCOPED_TRACE(c.a);
+        startServer("late-texts");
+        store().setString(storedKey::rulesMetaResponce, rulesText(c.a, c.b));
+        mainAd* panel = addPanel();
+        back();
+        ASSERT_TRUE(panel->dialogOpen);
+        ASSERT_TRUE(runUntil([&] { return !panel->promoId.empty(); }));
+        advance(1.5);
+        EXPECT_FALSE(sceneTouch());
+        EXPECT_EQ(panel->promoNode->opacity(), 0);
+        EXPECT_FALSE(withinReach(panel->modalOk));
+
+        opened_.clear();
+        tap(centreOf(panel->noButton));
+        EXPECT_FALSE(panel->dialogOpen);
+        EXPECT_TRUE(opened_.empty());
+        advance(0.6);
+        EXPECT_TRUE(sceneTouch());
+        advance(0.6);
+        if (c.promotion) {
+            EXPECT_EQ(panel->promoNode->opacity(), 255);
+        } else {
+            EXPECT_TRUE(withinReach(panel->modalOk));
+            EXPECT_TRUE(panel->privacyShowing);
+        }
+        panel->removeFromParent();
+        engine::WebClient::destroyInstance();
+        server.stop();
     }
 }

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "ads/Promotion.h"
+#include "engine/base/ContentError.h"
 #include "engine/io/FileUtils.h"
 #include "engine/io/KeyValueStore.h"
 #include "engine/net/Downloader.h"
@@ -198,6 +199,38 @@ TEST_F(PromotionNet, CutShortPicturesLeaveNoFileAndTheirFlagsFalse) {
     EXPECT_EQ(stored("rulesExitMetaResponce"), "NULL");
     EXPECT_EQ(stored("rulesMetaResponce"), "NULL");
     EXPECT_EQ(promotion->finishedDownloads, 3);
+}
+
+// Answers that carry no usable picture fail their download like a cut transfer: the flags stay
+// false, no file is kept for a reader to decode, and a picture refused by its header is one
+// quiet content error.
+TEST_F(PromotionNet, PictureAnswersWithoutAUsablePngFailTheirDownloads) {
+    struct Case {
+        const char* mode;
+        std::size_t contentErrors;
+    };
+    const Case cases[] = {{"huge-png", 3}, {"huge-gif", 3},  {"html", 3},
+                          {"empty", 0},    {"nocontent", 0}, {"notmodified", 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mode);
+        startServer(c.mode);
+        writeSplashStartValues();
+        engine::resetContentErrorCount();
+        promotion->callForLinks();
+        ASSERT_TRUE(settle());
+        EXPECT_EQ(promotion->finishedDownloads, 3);
+        expectNothingDownloaded();
+        EXPECT_EQ(filesInFolder(), std::vector<std::string>{"store.sqlite"});
+        EXPECT_EQ(engine::contentErrorCount(), c.contentErrors);
+        server.stop();
+    }
+}
+
+TEST_F(PromotionNet, TemporaryFilesOfACutTransferGoAtTheNextStart) {
+    for (const char* name : {"adImage.png.download-Xy12Zw", "exitImage.png.download-000000"})
+        std::ofstream(folder / name) << "part of a picture";
+    makePromotion();
+    EXPECT_EQ(filesInFolder(), std::vector<std::string>{"store.sqlite"});
 }
 
 TEST_F(PromotionNet, AFailedThumbnailClearsOnlyItsOwnFlag) {

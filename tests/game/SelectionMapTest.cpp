@@ -58,15 +58,26 @@ TEST_F(SelectionMap, OnlyTheFirstOfTwoQuickPressesStartsALevel) {
     EXPECT_EQ(selectionSounds(), 1);
 }
 
-TEST_F(SelectionMap, LevelButtonsAreDeadWhileTheExitDialogIsOpen) {
-    engine::Director::instance().eventDispatcher().dispatchKey(engine::kKeyBack, true);
-    engine::Director::instance().eventDispatcher().dispatchKey(engine::kKeyBack, false);
+TEST_F(SelectionMap, LevelButtonsAndHomeAreDeadWhileTheExitDialogIsOpen) {
+    auto back = [] {
+        engine::Director::instance().eventDispatcher().dispatchKey(engine::kKeyBack, true);
+        engine::Director::instance().eventDispatcher().dispatchKey(engine::kKeyBack, false);
+    };
+    back();
     ASSERT_FALSE(map->isSceneTouchEnable());
     tap(centreOf(levelButton(1)));
+    tap(centreOf(map->homeItem));
     EXPECT_EQ(scenes_.size(), 1u);
     EXPECT_FALSE(map->levelStarting);
     EXPECT_EQ(selectionSounds(), 0);
     EXPECT_TRUE(map->mapMenu->isEnabled());
+    EXPECT_TRUE(map->homeItem->isEnabled());
+
+    back();
+    advance(0.6);
+    tap(centreOf(map->homeItem));
+    ASSERT_EQ(scenes_.size(), 2u);
+    EXPECT_EQ(screenClass(scenes_.back()), "MainMenu");
 }
 
 TEST_F(SelectionMap, AnEleventhButtonStartsNothingAndLeavesTheMapUsable) {

@@ -28,11 +28,18 @@ TEST(Options, ReadsEveryOptionAndArgumentsBeatTheEnvironment) {
 
 TEST(Options, RefusesUnknownAndMalformedOptions) {
     const std::vector<std::vector<std::string>> bad = {
-        {"--fullscreen"},    {"--seed", "x"},
-        {"--seed"},          {"--window", "960"},
-        {"--window", "9x9"}, {"--banner-height", "-3"},
-        {"--headless=1"},    {"--promo-server", "file:///etc/passwd"},
+        {"--fullscreen"},
+        {"--seed", "x"},
+        {"--seed"},
+        {"--window", "960"},
+        {"--window", "9x9"},
+        {"--banner-height", "-3"},
+        {"--headless=1"},
+        {"--promo-server", "file:///etc/passwd"},
         {"positional"},
+        {"--promo-server", "http://"},
+        {"--promo-server", "https://:8080/rules"},
+        {"--privacy-url", "http://?x"},
     };
     for (const auto& args : bad) {
         auto r = parseOptions(args);
@@ -40,4 +47,46 @@ TEST(Options, RefusesUnknownAndMalformedOptions) {
     }
     EXPECT_TRUE(parseOptions({"--help"}).options.help);
     EXPECT_NE(host::usageText().find("--promo-server URL"), std::string::npos);
+}
+
+TEST(Options, WebAddressesNeedAHostAndSwitchesAClearValue) {
+    for (const char* good : {"http://127.0.0.1:9", "https://user@example.org/p?q#f", ""})
+        EXPECT_EQ(parseOptions({"--promo-server", good}).error, "") << good;
+
+    struct Case {
+        const char* value;
+        bool valid, on;
+    };
+    const Case switches[] = {{"1", true, true},       {"yes", true, true}, {"true", true, true},
+                             {"0", true, false},      {"no", true, false}, {"false", true, false},
+                             {"maybe", false, false}, {"on", false, false}};
+    for (const Case& c : switches) {
+        setenv("TAMBERLUNE_HEADLESS", c.value, 1);
+        auto r = parseOptions({});
+        unsetenv("TAMBERLUNE_HEADLESS");
+        EXPECT_EQ(r.error.empty(), c.valid) << c.value << ": " << r.error;
+        if (c.valid)
+            EXPECT_EQ(r.options.headless, c.on) << c.value;
+        else
+            EXPECT_NE(r.error.find("TAMBERLUNE_HEADLESS"), std::string::npos) << r.error;
+    }
+}
+
+TEST(Options, RecordAndLevelFromArgumentsOrTheEnvironment) {
+    setenv("TAMBERLUNE_RECORD", "session.play", 1);
+    setenv("TAMBERLUNE_LEVEL", "4", 1);
+    auto fromEnvironment = parseOptions(std::vector<std::string>{});
+    auto fromArguments = parseOptions({"--record", "other.play", "--level=10"});
+    unsetenv("TAMBERLUNE_RECORD");
+    unsetenv("TAMBERLUNE_LEVEL");
+    EXPECT_EQ(fromEnvironment.options.record, "session.play");
+    EXPECT_EQ(fromEnvironment.options.level, 4);
+    EXPECT_FALSE(fromEnvironment.options.headless);  // recording is for the window
+    EXPECT_EQ(fromArguments.options.record, "other.play");
+    EXPECT_EQ(fromArguments.options.level, 10);
+    for (const char* bad : {"0", "11", "one", ""}) {
+        auto r = parseOptions({"--level", bad});
+        EXPECT_NE(r.error, "") << bad;
+    }
+    EXPECT_NE(parseOptions({"--record", ""}).error, "");
 }

@@ -72,6 +72,7 @@ TEST(PlayScript, ReportsEachMalformedLineWithItsNumber) {
         {"jump 3", "unknown command"},
         {"tap a//b", "bad target"},
         {"tap 1,y", "bad target"},
+        {"background now", "'background' takes nothing"},
     };
     for (const Case& c : cases) {
         auto script = parsePlayScript(std::string("wait 1\n") + c.line + "\n");

@@ -9,6 +9,9 @@
 #include <filesystem>
 #include <fstream>
 
+#include "engine/action/Composite.h"
+#include "engine/action/Instant.h"
+#include "engine/action/Interval.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/base/ContentError.h"
 #include "engine/core/Director.h"
@@ -64,6 +67,11 @@ public:
                 button_->setVisible(false);
         };
         Director::instance().eventDispatcher().addEventListenerWithSceneGraphPriority(keys, this);
+        // A chain due 2 s after the screen is made: the clock goes away.
+        Node* clock = Node::create();
+        clock->setName("clock");
+        addChild(clock);
+        clock->runAction(Sequence::create({Wait::create(2), Hide::create()}));
         return true;
     }
     int taps = 0;
@@ -186,4 +194,31 @@ TEST_F(ScriptRunnerTest, ContentErrorsMakeExpectCleanFail) {
     result = run("expect clean\n");
     EXPECT_EQ(result.status, 1);
     EXPECT_NE(result.failure.find("1 content error"), std::string::npos) << result.failure;
+}
+
+TEST_F(ScriptRunnerTest, BackgroundStopsTheGameUntilTheForeground) {
+    auto result =
+        run("wait 1\n"
+            "background\n"
+            "background\n"
+            "wait 20\n"
+            "expect visible clock\n"
+            "foreground\n"
+            "foreground\n"
+            "wait 0.9\n"
+            "expect visible clock\n"
+            "wait 0.2\n"
+            "expect hidden clock\n");
+    EXPECT_EQ(result.status, 0) << result.failure;
+    EXPECT_FALSE(Director::instance().isInBackground());
+}
+
+TEST_F(ScriptRunnerTest, TouchesAndKeysInTheBackgroundFailTheScript) {
+    for (const char* input : {"tap button", "drag button to 10,10", "key back"}) {
+        auto result = run(std::string("background\n") + input + "\n");
+        EXPECT_EQ(result.status, 1) << input;
+        EXPECT_NE(result.failure.find("line 2"), std::string::npos) << result.failure;
+        EXPECT_NE(result.failure.find("background"), std::string::npos) << result.failure;
+        Director::instance().enterForeground();
+    }
 }

@@ -21,4 +21,13 @@ grep -q '"kind":"store","key":"soundState","value":true' "$work/trace.jsonl" ||
 grep -q '"kind":"scene","name":"Policy"' "$work/trace.jsonl" || fail "no start scene in the trace"
 next=$(grep '"kind":"scene"' "$work/trace.jsonl" | sed -n 2p)
 [ -n "$next" ] || fail "the start scene did not hand over"
-echo "ok: help, bad option and a traced launch ($next)"
+# Background and foreground each leave one line in the trace, repeated calls none.
+printf 'wait 0.1\nbackground\nbackground\nwait 5\nforeground\nforeground\nwait 0.1\n' \
+    > "$work/away.play"
+"$game" --headless --script "$work/away.play" --assets "$assets" --data-dir "$work/away" \
+    --trace "$work/away.jsonl" > "$work/away.txt" 2>&1 || fail "the background script exited $?"
+[ "$(grep -c '"kind":"background"' "$work/away.jsonl")" -eq 1 ] || fail "not one background line"
+[ "$(grep -c '"kind":"foreground"' "$work/away.jsonl")" -eq 1 ] || fail "not one foreground line"
+grep -q '"t":0.1[0-9]*,"kind":"foreground"' "$work/away.jsonl" ||
+    fail "game time moved in the background"
+echo "ok: help, bad option, a traced launch ($next), background and foreground"

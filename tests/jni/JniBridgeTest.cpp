@@ -10,7 +10,9 @@
 
 #include "ads/NDKHelper.h"
 #include "ads/SendMessageWithParams.h"
+#include "engine/action/Composite.h"
 #include "engine/action/Instant.h"
+#include "engine/action/Interval.h"
 #include "engine/base/Log.h"
 #include "engine/core/Director.h"
 #include "engine/io/KeyValueStore.h"
@@ -213,6 +215,34 @@ TEST_F(JavaBridge, SavePhotoCopiesThePictureIntoTheGallery) {
         std::string bytes((std::istreambuf_iterator<char>(saved)), {});
         EXPECT_EQ(bytes, "picture bytes") << name;
     }
+}
+
+TEST_F(JavaBridge, NativeGamePauseStopsTheFrameLoopUntilResume) {
+    using jnitest::kGameClass;
+    int fired = 0;
+    screen_->runAction(engine::Sequence::create(
+        {engine::Wait::create(2), engine::CallFunc::create([&] { ++fired; })}));
+    ReplyProbe probe;
+    requestBanner(&probe);  // the Java side answers 0.5 s later, in game time
+    engine::KeyValueStore& store = engine::KeyValueStore::instance();
+
+    jnitest::callVoid(kGameClass, "pause", "()V");
+    jnitest::callVoid(kGameClass, "pause", "()V");
+    EXPECT_TRUE(jnitest::callBoolean(kGameClass, "isPaused", "()Z"));
+    std::uint64_t frames = frameNow();
+    jnitest::advance(20.0);
+    EXPECT_EQ(frameNow(), frames);
+    EXPECT_EQ(fired, 0);
+    EXPECT_FALSE(store.boolForKey("scaleY")) << "the Java side's clock stands still too";
+
+    jnitest::callVoid(kGameClass, "resume", "()V");
+    jnitest::callVoid(kGameClass, "resume", "()V");
+    EXPECT_FALSE(jnitest::callBoolean(kGameClass, "isPaused", "()Z"));
+    jnitest::advance(1.9);
+    EXPECT_EQ(fired, 0);
+    EXPECT_TRUE(store.boolForKey("scaleY"));
+    jnitest::advance(0.1);
+    EXPECT_EQ(fired, 1);
 }
 
 TEST_F(JavaBridge, NativeGameStartsStepsStopsAndStartsAgain) {

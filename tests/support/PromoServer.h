@@ -45,6 +45,16 @@ inline bool runFramesUntil(const std::function<bool()>& done, double seconds) {
     return true;
 }
 
+// In the background no frame runs; the host keeps the transfers going until none is left or
+// `seconds` of real time pass.
+inline void runTransfersInTheBackground(double seconds) {
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (engine::net::transfersInFlight() > 0 && std::chrono::steady_clock::now() < deadline) {
+        engine::Director::instance().runBackgroundHooks();
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+}
+
 // Runs frames for `seconds` of real time, whatever happens.
 inline void runFramesFor(double seconds) {
     runFramesUntil([] { return false; }, seconds);

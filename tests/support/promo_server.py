@@ -13,12 +13,19 @@
 #   cut         the pictures announce more bytes than they send, then the connection closes
 #   cut-thumb   like cut, for the thumbnail picture only
 #   malformed   the two texts are garbage
+#   drip        the pictures trickle out at one byte a second
+#   drip-texts  the two texts trickle out at one byte a second
+# Picture modes (the two texts answer as in normal):
+#   huge-png    each picture is a valid PNG of 27000 x 27000 pixels (about 90 kB)
+#   huge-gif    each picture is a GIF of a few dozen bytes declaring 29500 x 26486 pixels
+#   nocontent   204 No Content;  notmodified   304 Not Modified
+#   empty       200 with an empty body;  html   200 with an HTML page, as a captive portal sends
 # Other control paths:
 #   GET /__text?name=rules|exit&value=TEXT   serve TEXT ("{base}" is replaced by this server's
 #                                            address); without value, back to the default
 #   GET /__log                               the paths asked for so far, one a line
 #   GET /__clear                             forgets the log
-# Plain paths: /status/CODE, /bytes/N (N bytes with a Content-Length), /stream/N (N bytes, no
+# Plain paths: /drip/N (N bytes at one a second, with a Content-Length), /status/CODE, /bytes/N (N bytes with a Content-Length), /stream/N (N bytes, no
 # Content-Length, ended by closing), /hang, /cut, /redirect (to /status/200), /redirect-file (to
 # a file: address).
 
@@ -50,16 +57,39 @@ DEFAULT_EXIT = (
 )
 MALFORMED = "\x00\xff|||=|<ids></ids></img><img>,,,,,,,,,,,,|" * 3
 
-MODES = {"normal", "notfound", "hang", "cut", "cut-thumb", "malformed"}
+MODES = {"normal", "notfound", "hang", "cut", "cut-thumb", "malformed", "drip", "drip-texts",
+         "huge-png",
+         "huge-gif", "nocontent", "notmodified", "empty", "html"}
+HUGE_PNG_SIDE = 27000
+HTML_PAGE = (b"<!DOCTYPE html><html><head><title>Sign in</title></head>"
+             b"<body><p>Please sign in to use this network.</p></body></html>\n")
+
+
+def huge_png(side):
+    """A valid PNG of side x side black pixels, one bit each, compressed row by row."""
+    packer = zlib.compressobj(9)
+    row = b"\x00" * (1 + (side + 7) // 8)
+    data = b"".join(packer.compress(row) for _ in range(side)) + packer.flush()
+    header = struct.pack(">IIBBBBB", side, side, 1, 0, 0, 0, 0)
+    return b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", data) + chunk(b"IEND", b"")
+
+
+def huge_gif(width=29500, height=26486):
+    """A GIF of a few bytes whose screen and image declare width x height pixels."""
+    size = struct.pack("<HH", width, height)
+    return (b"GIF89a" + size + b"\x00\x00\x00"          # no global colour table
+            + b"\x2c\x00\x00\x00\x00" + size + b"\x80"  # image with a two-colour table
+            + b"\x00\x00\x00\xff\xff\xff"
+            + b"\x02\x01\x2c\x00" + b"\x3b")           # LZW: clear, end; trailer
+
+
+def chunk(kind, data):
+    body = kind + data
+    return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body))
 
 
 def png(width, height, rgb):
     """A small valid PNG of one colour."""
-
-    def chunk(kind, data):
-        body = kind + data
-        return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body))
-
     row = b"\x00" + bytes(rgb) * width
     header = struct.pack(">IIBBBBB", width, height, 8, 2, 0, 0, 0)
     return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header)
@@ -74,6 +104,13 @@ class State:
         self.log = []
         self.stopping = threading.Event()
         self.pictures = {path: png(*look) for path, look in PICTURES.items()}
+        self.huge = None  # made on first use: it takes a moment
+
+    def huge_png(self):
+        with self.lock:
+            if self.huge is None:
+                self.huge = huge_png(HUGE_PNG_SIDE)
+            return self.huge
 
 
 class Handler(BaseHTTPRequestHandler):
@@ -99,6 +136,20 @@ class Handler(BaseHTTPRequestHandler):
 
     def hang(self):
         self.state.stopping.wait()
+
+    def drip(self, body, content_type):
+        self.send_response(200)
+        self.send_header("Content-Type", content_type)
+        self.send_header("Content-Length", str(len(body)))
+        self.end_headers()
+        for i in range(len(body)):
+            if self.state.stopping.wait(1.0):
+                return
+            try:
+                self.wfile.write(body[i:i + 1])
+                self.wfile.flush()
+            except OSError:
+                return
 
     def cut(self, body, content_type):
         self.send(200, body[: len(body) // 3], content_type, length=len(body))
@@ -158,7 +209,10 @@ class Handler(BaseHTTPRequestHandler):
             text = self.state.texts[name]
         if text is None:
             text = DEFAULT_RULES if name == "rules" else DEFAULT_EXIT
-        self.send(200, text.replace("{base}", self.base()).encode())
+        body = text.replace("{base}", self.base()).encode()
+        if mode == "drip-texts":
+            return self.drip(body, "text/plain")
+        self.send(200, body)
 
     def picture(self, path, mode):
         body = self.state.pictures[path]
@@ -168,6 +222,20 @@ class Handler(BaseHTTPRequestHandler):
             return self.hang()
         if mode == "cut" or (mode == "cut-thumb" and path == THUMB_PATH):
             return self.cut(body, "image/png")
+        if mode == "drip":
+            return self.drip(body, "image/png")
+        if mode == "huge-png":
+            return self.send(200, self.state.huge_png(), "image/png")
+        if mode == "huge-gif":
+            return self.send(200, huge_gif(), "image/gif")
+        if mode in ("nocontent", "notmodified"):
+            self.send_response(204 if mode == "nocontent" else 304)
+            self.end_headers()
+            return None
+        if mode == "empty":
+            return self.send(200, b"", "image/png")
+        if mode == "html":
+            return self.send(200, HTML_PAGE, "text/html")
         self.send(200, body, "image/png")
 
     def plain(self, path):
@@ -177,6 +245,8 @@ class Handler(BaseHTTPRequestHandler):
             return self.send(number, ("status %d\n" % number).encode())
         if parts[0] == "bytes" and number is not None:
             return self.send(200, b"x" * number, "application/octet-stream")
+        if parts[0] == "drip" and number is not None:
+            return self.drip(b"d" * number, "application/octet-stream")
         if parts[0] == "stream" and number is not None:
             self.send(200, b"x" * number, "application/octet-stream", length=False)
             self.close_connection = True
@@ -196,6 +266,25 @@ class Handler(BaseHTTPRequestHandler):
         self.send_header("Location", location)
         self.send_header("Content-Length", "0")
         self.end_headers()
+
+
+# Mode late-texts: both texts are answered in full, as in "normal", but 2.5 s late (a slow
+# network, or a server that takes its time over the exit list or the rules text).
+LATE_TEXT_SECONDS = {"late-texts": 2.5}
+MODES |= set(LATE_TEXT_SECONDS)
+_answer_text = Handler.text
+
+
+def _answer_text_late(self, path, mode):
+    delay = LATE_TEXT_SECONDS.get(mode)
+    if delay is not None:
+        if self.state.stopping.wait(delay):
+            return None
+        mode = "normal"
+    return _answer_text(self, path, mode)
+
+
+Handler.text = _answer_text_late
 
 
 def main():

@@ -4,6 +4,7 @@
 #include <jansson.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -14,6 +15,7 @@
 
 #include "engine/scene/ParticleFile.h"
 #include "engine/studio/SceneDefinition.h"
+#include "tools/content-check/TapTargets.h"
 
 namespace content_check {
 
@@ -35,7 +37,22 @@ bool endsWith(const std::string& s, const std::string& suffix) {
            s.compare(s.size() - suffix.size(), suffix.size(), suffix) == 0;
 }
 
-class Checker {
+// The width and height of a PNG file from its header, nullopt for anything else.
+std::optional<engine::Size> pngSize(const std::string& bytes) {
+    static const char kSignature[] = "\x89PNG\r\n\x1a\n";
+    if (bytes.size() < 24 || bytes.compare(0, 8, kSignature, 8) != 0 ||
+        bytes.compare(12, 4, "IHDR") != 0)
+        return std::nullopt;
+    auto word = [&](std::size_t at) {
+        std::uint32_t v = 0;
+        for (std::size_t i = 0; i < 4; ++i)
+            v = (v << 8) | static_cast<unsigned char>(bytes[at + i]);
+        return static_cast<float>(v);
+    };
+    return engine::Size{word(16), word(20)};
+}
+
+class Checker : public ContentLookup {
 public:
     explicit Checker(const Options& options) : options_(options) {}
 
@@ -58,6 +75,13 @@ public:
         for (const std::string& file : onDisk_) {
             if (endsWith(file, ".csb"))
                 checkSceneFile(file);
+        }
+        if (onDisk_.count(kTapTargetsFile)) {
+            if (std::optional<std::string> list =
+                    readWhole(fs::path(options_.contentDir) / kTapTargetsFile)) {
+                for (Fault& f : checkTapTargets(kTapTargetsFile, *list, *this))
+                    faults_.push_back(std::move(f));
+            }
         }
         // Nested files are read when first named, so their faults may come early.
         std::stable_sort(faults_.begin(), faults_.end(),
@@ -98,8 +122,15 @@ private:
         std::size_t index;
         json_t* entry;
         json_array_foreach(entries, index, entry) {
-            if (const char* file = json_string_value(json_object_get(entry, "file")))
-                manifest_.insert(file);
+            const char* file = json_string_value(json_object_get(entry, "file"));
+            if (!file)
+                continue;
+            manifest_.insert(file);
+            // The generator's default size where an entry gives none.
+            json_t* size = json_object_get(entry, "size");
+            pictureSizes_[file] = {
+                size ? static_cast<float>(json_number_value(json_array_get(size, 0))) : 64,
+                size ? static_cast<float>(json_number_value(json_array_get(size, 1))) : 64};
         }
         json_decref(top);
     }
@@ -119,8 +150,23 @@ private:
         return std::nullopt;
     }
 
+    // A real picture in the folder wins over its manifest entry, as in the generated assets.
+    std::optional<engine::Size> pictureSize(const std::string& name) override {
+        std::optional<std::string> path = resolve(name);
+        if (!path)
+            return std::nullopt;
+        if (onDisk_.count(*path)) {
+            std::optional<std::string> bytes = readWhole(fs::path(options_.contentDir) / *path);
+            return bytes ? pngSize(*bytes) : std::nullopt;
+        }
+        auto it = pictureSizes_.find(*path);
+        if (it == pictureSizes_.end())
+            return std::nullopt;
+        return it->second;
+    }
+
     // The parsed scene file of a name (null when missing or broken; reported where named).
-    const engine::SceneFileDef* sceneFile(const std::string& name) {
+    const engine::SceneFileDef* sceneFile(const std::string& name) override {
         std::optional<std::string> path = resolve(name);
         if (!path)
             return nullptr;
@@ -276,6 +322,7 @@ private:
     const Options& options_;
     std::set<std::string> onDisk_;  // in name order, so the report is too
     std::set<std::string> manifest_;
+    std::map<std::string, engine::Size> pictureSizes_;
     std::map<std::string, std::unique_ptr<engine::SceneFileDef>> parsed_;
     std::set<std::string> checkedParticles_;
     std::vector<Fault> faults_;

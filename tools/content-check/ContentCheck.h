@@ -1,6 +1,6 @@
 // The content checker: reads every scene file of a content folder and lists what the game
 // would trip over (broken files, missing pictures or nested files, track paths that lead
-// nowhere, clips past the timeline, siblings sharing a name).
+// nowhere, clips past the timeline, siblings sharing a name, tap targets that overlap).
 #pragma once
 
 #include <string>

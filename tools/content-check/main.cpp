@@ -21,7 +21,8 @@ int main(int argc, char** argv) {
         std::fprintf(
             stderr,
             "usage: content-check <content dir> [--search-path DIR]...\n"
-            "  checks every scene file (*.csb) of the folder; without --search-path the\n"
+            "  checks every scene file (*.csb) of the folder, and that no two tap targets\n"
+            "  of one screen in its tap-targets.json overlap; without --search-path the\n"
             "  game's folders Armatures, misc, scenes, sounds and starsPop are searched\n");
         return 2;
     }

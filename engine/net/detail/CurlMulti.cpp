@@ -74,6 +74,9 @@ CURL* newGetHandle(const std::string& url, const TransferLimits& limits) {
     // A server that accepts and then says nothing would otherwise hold the transfer forever.
     curl_easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, 1L);
     curl_easy_setopt(easy, CURLOPT_LOW_SPEED_TIME, wholeSecondsAtLeastOne(limits.stallTimeout));
+    // A server dripping a byte a second passes the speed check; this bounds it all the same.
+    curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS,
+                     static_cast<long>(std::max(1.0, limits.totalTimeout * 1000)));
     // Refuses at once a body announced larger than the limit; the write callbacks also count.
     curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(limits.maxBodyBytes));
     return easy;

@@ -16,6 +16,7 @@ struct TransferLimits {
     double connectTimeout;  // seconds
     double stallTimeout;    // seconds without a byte
     std::size_t maxBodyBytes;
+    double totalTimeout;  // seconds for the whole transfer
 };
 
 // Whether `url` starts with "http://" or "https://" (any letter case); the only schemes we fetch.

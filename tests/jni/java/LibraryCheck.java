@@ -25,6 +25,18 @@ public final class LibraryCheck {
         AndroidNDKHelper.sendReply("{\"calling_method_name\":\"returnFromAD\"}");
         AndroidNDKHelper.sendReply("not JSON");
         NativeGame.advance(0.1);
+        // Paused, the start scene stays however long the app is away; resumed, it moves on.
+        NativeGame.stop();
+        check(NativeGame.start(assets, data, true), "the game starts for the pause");
+        NativeGame.advance(0.2);
+        NativeGame.pause();
+        NativeGame.pause();
+        NativeGame.advance(20.0);
+        check(NativeGame.runningScene().equals("Policy"), "nothing moves while paused");
+        NativeGame.resume();
+        NativeGame.resume();
+        NativeGame.advance(2.0);
+        check(!NativeGame.runningScene().equals("Policy"), "the start scene hands over after resume");
         NativeGame.stop();
         check(NativeGame.runningScene().isEmpty(), "no screen runs after stop");
         check(NativeGame.start(assets, data + "-again", true), "the game starts again");

@@ -33,14 +33,33 @@ public final class NativeGame {
         double interval = frameInterval();
         long frames = Math.round(seconds / interval);
         for (long i = 0; i < frames; ++i) {
-            AndroidNDKHelper.beforeFrame();
+            // The stand-in's replies run on game time, which stands still while paused.
+            boolean running = !isPaused();
+            if (running) AndroidNDKHelper.beforeFrame();
             step(interval);
-            AndroidNDKHelper.afterFrame(interval);
+            if (running) AndroidNDKHelper.afterFrame(interval);
         }
     }
 
     /** Seconds of game time per frame. */
     public static native double frameInterval();
+
+    /**
+     * The app's own pause (it went to the background): the frame loop stops, so no frame,
+     * action, timer or game time advances; music and effects play on. While paused,
+     * {@link #advance} runs no frame. A second pause changes nothing.
+     */
+    public static native void pause();
+
+    /**
+     * The app's own resume: the frame loop restarts where it stopped; what finished meanwhile
+     * (a capture, a web reply, a download) is answered in the first frame. A resume while
+     * running changes nothing.
+     */
+    public static native void resume();
+
+    /** Whether the game is paused (between {@link #pause} and {@link #resume}). */
+    public static native boolean isPaused();
 
     /** Ends the game and releases its window, sound and files; it may be started again. */
     public static native void stop();
