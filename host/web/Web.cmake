@@ -1,12 +1,16 @@
-# The game for a web browser (emcmake). scripts/web configures it with the folder of the libraries
-# it built (TAMBERLUNE_WEB_DEPS), the asset folder of the desktop build (TAMBERLUNE_WEB_ASSETS)
-# and the output folder (TAMBERLUNE_WEB_OUT).
+# The game for a web browser (emcmake). scripts/web configures it with the folders of the libraries
+# it built (TAMBERLUNE_WEB_DEPS, and pixman's TAMBERLUNE_WEB_PIXMAN), the asset folder of the desktop
+# build (TAMBERLUNE_WEB_ASSETS) and the output folder (TAMBERLUNE_WEB_OUT).
 
 set(TAMBERLUNE_WEB_DEPS "" CACHE PATH "Prefix of SDL2, SDL2_image, SDL2_mixer, Jansson and SQLite built for the web")
+set(TAMBERLUNE_WEB_PIXMAN "" CACHE PATH "Prefix of pixman built for the web")
 set(TAMBERLUNE_WEB_ASSETS "" CACHE PATH "The asset folder packed into the page")
 set(TAMBERLUNE_WEB_OUT "${CMAKE_BINARY_DIR}/out" CACHE PATH "Where index.html and its files go")
 if(NOT TAMBERLUNE_WEB_DEPS OR NOT EXISTS "${TAMBERLUNE_WEB_DEPS}/lib/libSDL2.a")
   message(FATAL_ERROR "TAMBERLUNE_WEB_DEPS must name the libraries scripts/web builds")
+endif()
+if(NOT TAMBERLUNE_WEB_PIXMAN OR NOT EXISTS "${TAMBERLUNE_WEB_PIXMAN}/lib/libpixman-1.a")
+  message(FATAL_ERROR "TAMBERLUNE_WEB_PIXMAN must name the pixman scripts/web builds")
 endif()
 if(NOT TAMBERLUNE_WEB_ASSETS OR NOT IS_DIRECTORY "${TAMBERLUNE_WEB_ASSETS}")
   message(FATAL_ERROR "TAMBERLUNE_WEB_ASSETS must name the generated asset folder")
@@ -18,11 +22,13 @@ add_compile_options(-Wall -Wextra -Werror -Wno-overloaded-virtual)
 
 set(deps ${TAMBERLUNE_WEB_DEPS})
 add_library(web_libraries INTERFACE)
-target_include_directories(web_libraries SYSTEM INTERFACE ${deps}/include ${deps}/include/SDL2)
+set(pixman ${TAMBERLUNE_WEB_PIXMAN})
+target_include_directories(web_libraries SYSTEM INTERFACE ${deps}/include ${deps}/include/SDL2
+                           ${pixman}/include/pixman-1)
 # By path: -lSDL2_mixer would pick emscripten's own (downloading) port.
 target_link_libraries(web_libraries INTERFACE
   ${deps}/lib/libSDL2_mixer.a ${deps}/lib/libSDL2_image.a ${deps}/lib/libSDL2.a
-  ${deps}/lib/libjansson.a ${deps}/lib/libsqlite3.a)
+  ${deps}/lib/libjansson.a ${deps}/lib/libsqlite3.a ${pixman}/lib/libpixman-1.a)
 
 # --- The engine layer, with the browser's transfer backend in place of libcurl. -----------------
 file(GLOB_RECURSE ENGINE_SOURCES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/engine/*.cpp)
