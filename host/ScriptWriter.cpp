@@ -3,6 +3,9 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 
 #include "engine/base/Log.h"
 #include "engine/event/EventListener.h"
@@ -74,9 +77,27 @@ void ScriptWriter::line(const std::string& text) {
 
 std::string ScriptWriter::pointText(engine::Vec2 point) {
     auto shortest = [](float v) {
+#if defined(__cpp_lib_to_chars)
         char buffer[32];
         auto result = std::to_chars(buffer, buffer + sizeof buffer, v);
         return std::string(buffer, result.ptr);
+#else
+        // The web build's standard library has no floating-point to_chars. The same text: the
+        // fewest digits that read back as the same float, written fixed or with an exponent,
+        // whichever is shorter (fixed on a tie).
+        char fixed[64], exponent[64];
+        for (int digits = 0; digits < 9; ++digits) {
+            std::snprintf(exponent, sizeof exponent, "%.*e", digits, static_cast<double>(v));
+            if (std::strtof(exponent, nullptr) == v)
+                break;
+        }
+        for (int decimals = 0; decimals < 48; ++decimals) {
+            std::snprintf(fixed, sizeof fixed, "%.*f", decimals, static_cast<double>(v));
+            if (std::strtof(fixed, nullptr) == v)
+                break;
+        }
+        return std::string(std::strlen(fixed) <= std::strlen(exponent) ? fixed : exponent);
+#endif
     };
     return shortest(point.x) + "," + shortest(point.y);
 }
