@@ -6,35 +6,18 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cctype>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
-#include <string_view>
 #include <unordered_map>
 #include <variant>
 
 #include "engine/core/Director.h"
 #include "engine/net/detail/CurlMulti.h"
+#include "engine/net/detail/TemporaryFiles.h"
 
 namespace engine {
 
 namespace {
-
-constexpr std::string_view kTemporaryMark = ".download-";
-constexpr std::size_t kTemporaryTail = 6;  // the XXXXXX of mkstemp
-
-// Whether `name` is one of our temporary files: "<target>.download-" and six letters or digits.
-bool isTemporaryName(std::string_view name) {
-    if (name.size() < kTemporaryMark.size() + kTemporaryTail + 1)
-        return false;
-    std::string_view tail = name.substr(name.size() - kTemporaryTail);
-    std::string_view mark =
-        name.substr(name.size() - kTemporaryTail - kTemporaryMark.size(), kTemporaryMark.size());
-    return mark == kTemporaryMark && std::all_of(tail.begin(), tail.end(), [](char c) {
-               return std::isalnum(static_cast<unsigned char>(c)) != 0;
-           });
-}
 
 struct FileTransfer {
     DownloadUnit unit;
@@ -58,7 +41,7 @@ struct FileTransfer {
     // Opens a fresh temporary file in the target's folder, so the final rename stays on one
     // file system and is atomic.
     bool openTemp() {
-        std::string pattern = unit.storagePath + std::string(kTemporaryMark) + "XXXXXX";
+        std::string pattern = net::detail::temporaryPattern(unit.storagePath);
         int fd = mkstemp(pattern.data());
         if (fd < 0)
             return false;
@@ -327,18 +310,6 @@ void Downloader::setTotalTimeout(double seconds) {
 }
 void Downloader::setMaxFileBytes(std::size_t bytes) {
     core_->limits.maxBodyBytes = bytes;
-}
-
-std::size_t Downloader::removeLeftoverFiles(const std::string& folder) {
-    std::error_code error;
-    std::size_t removed = 0;
-    for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
-        std::string name = entry.path().filename().string();
-        if (isTemporaryName(name) && entry.is_regular_file(error) &&
-            std::filesystem::remove(entry.path(), error))
-            ++removed;
-    }
-    return removed;
 }
 
 std::size_t Downloader::pendingCount() const {

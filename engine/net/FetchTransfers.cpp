@@ -2,13 +2,15 @@
 // callbacks, limits and errors as the libcurl build. The browser runs each request; its answers
 // are gathered and handed back inside the director's frame, never from within get().
 //
-// The browser has no connect or stall time-out of its own, so each request keeps the time of
-// its last sign of life and a frame hook fails the ones that have been silent too long.
+// The browser has no connect, stall or total time-out of its own, so each request keeps the time
+// of its start and of its last sign of life, and a frame hook fails the ones that have been silent
+// or under way too long.
 #include <emscripten/emscripten.h>
 #include <emscripten/fetch.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstdint>
 #include <cstdio>
@@ -24,6 +26,7 @@
 #include "engine/net/Downloader.h"
 #include "engine/net/Transfers.h"
 #include "engine/net/WebClient.h"
+#include "engine/net/detail/TemporaryFiles.h"
 
 namespace engine::net {
 
@@ -45,6 +48,7 @@ struct Limits {
     double connectTimeout = net::kDefaultConnectTimeout;
     double stallTimeout = net::kDefaultStallTimeout;
     std::size_t maxBodyBytes = net::kDefaultMaxBodyBytes;
+    double totalTimeout = net::kDefaultTotalTimeout;
 };
 
 bool isWebUrl(std::string_view url) {
@@ -93,10 +97,17 @@ struct Flight {
         fetch = nullptr;
         --net::inFlight;
     }
-    // Fails the request when it has been silent longer than its time-outs allow.
+    // Fails the request when it has been silent, or under way, longer than its time-outs allow.
     void checkTime(double now) {
         if (outcome.kind != Outcome::Pending)
             return;
+        if (now - started > limits.totalTimeout) {
+            outcome.kind = Outcome::TimedOut;
+            outcome.error = "timed out after " +
+                            std::to_string(static_cast<int>(limits.totalTimeout)) + " s in all";
+            close();
+            return;
+        }
         double allowed =
             answered ? limits.stallTimeout : limits.connectTimeout + limits.stallTimeout;
         if (now - lastSign > allowed) {
@@ -209,6 +220,7 @@ struct WebClient::Core : std::enable_shared_from_this<WebClient::Core> {
     Limits limits;
     std::vector<std::unique_ptr<Request>> active;
     std::vector<Delivery> refused;
+    std::vector<Delivery> held;  // finished in the background; answered in the first frame back
     std::uint64_t generation = 0;
 
     void start(const std::string& url, const std::string& tag, Callback callback) {
@@ -234,6 +246,7 @@ struct WebClient::Core : std::enable_shared_from_this<WebClient::Core> {
         ++generation;
         active.clear();  // closes every fetch without an answer
         refused.clear();
+        held.clear();
     }
 
     static Delivery finish(Request& request) {
@@ -256,11 +269,14 @@ struct WebClient::Core : std::enable_shared_from_this<WebClient::Core> {
     }
 
     void pump() {
-        if (active.empty() && refused.empty())
+        if (active.empty() && refused.empty() && held.empty())
             return;
         auto self = shared_from_this();  // a callback may destroy the client
         std::vector<Delivery> ready;
-        ready.swap(refused);
+        ready.swap(held);
+        for (Delivery& delivery : refused)
+            ready.push_back(std::move(delivery));
+        refused.clear();
         double now = nowSeconds();
         for (std::size_t i = 0; i < active.size();) {
             active[i]->flight.checkTime(now);
@@ -270,6 +286,10 @@ struct WebClient::Core : std::enable_shared_from_this<WebClient::Core> {
             }
             ready.push_back(finish(*active[i]));
             active.erase(active.begin() + static_cast<std::ptrdiff_t>(i));
+        }
+        if (Director::instance().isInBackground()) {
+            held = std::move(ready);
+            return;
         }
         const std::uint64_t startGeneration = generation;
         for (Delivery& delivery : ready) {
@@ -324,6 +344,13 @@ void WebClient::setStallTimeout(double seconds) {
 double WebClient::stallTimeout() const {
     return core_->limits.stallTimeout;
 }
+void WebClient::setTotalTimeout(double seconds) {
+    if (seconds > 0)
+        core_->limits.totalTimeout = seconds;
+}
+double WebClient::totalTimeout() const {
+    return core_->limits.totalTimeout;
+}
 void WebClient::setMaxBodyBytes(std::size_t bytes) {
     core_->limits.maxBodyBytes = bytes;
 }
@@ -331,7 +358,7 @@ std::size_t WebClient::maxBodyBytes() const {
     return core_->limits.maxBodyBytes;
 }
 std::size_t WebClient::pendingCount() const {
-    return core_->active.size() + core_->refused.size();
+    return core_->active.size() + core_->refused.size() + core_->held.size();
 }
 void WebClient::cancelAll() {
     core_->cancelAll();
@@ -375,7 +402,7 @@ DownloadError errorFor(const FileTransfer& transfer, DownloadErrorCode code, std
 // Writes `body` to a fresh temporary file beside `target` and renames it into place, so a
 // half-written file never carries the final name.
 bool writeInPlace(const std::string& target, const std::string& body) {
-    std::string temp = target + ".download-XXXXXX";
+    std::string temp = net::detail::temporaryPattern(target);
     int fd = mkstemp(temp.data());
     if (fd < 0)
         return false;
@@ -413,6 +440,7 @@ struct Downloader::Core : std::enable_shared_from_this<Downloader::Core> {
     Limits limits;
     std::vector<std::unique_ptr<FileTransfer>> active;
     std::vector<Event> refused;
+    std::vector<Event> held;  // came in the background; reported in the first frame back
     std::uint64_t generation = 0;
 
     void start(DownloadUnit unit, const std::string& batchId) {
@@ -444,11 +472,13 @@ struct Downloader::Core : std::enable_shared_from_this<Downloader::Core> {
         ++generation;
         active.clear();
         refused.clear();
+        held.clear();
     }
 
     static Event finish(FileTransfer& transfer) {
         Outcome& outcome = transfer.flight.outcome;
-        if (outcome.kind == Outcome::Done && outcome.status >= 400)
+        // Only a 2xx answer carries the file: a 304 has no body to keep.
+        if (outcome.kind == Outcome::Done && (outcome.status < 200 || outcome.status > 299))
             return errorFor(transfer, DownloadErrorCode::HttpStatus,
                             "HTTP status " + std::to_string(outcome.status), outcome.status);
         if (outcome.kind == Outcome::TooLarge)
@@ -457,6 +487,9 @@ struct Downloader::Core : std::enable_shared_from_this<Downloader::Core> {
                             outcome.status);
         if (outcome.kind != Outcome::Done)
             return errorFor(transfer, DownloadErrorCode::Network, outcome.error);
+        if (outcome.body.empty())
+            return errorFor(transfer, DownloadErrorCode::Empty, "the answer had no body",
+                            outcome.status);
         const std::string& target = transfer.unit.storagePath;
         if (!writeInPlace(target, outcome.body))
             return errorFor(transfer, DownloadErrorCode::File, "cannot write " + target,
@@ -479,11 +512,14 @@ struct Downloader::Core : std::enable_shared_from_this<Downloader::Core> {
     }
 
     void pump() {
-        if (active.empty() && refused.empty())
+        if (active.empty() && refused.empty() && held.empty())
             return;
         auto self = shared_from_this();  // a callback may destroy the downloader
         std::vector<Event> ready;
-        ready.swap(refused);
+        ready.swap(held);
+        for (Event& event : refused)
+            ready.push_back(std::move(event));
+        refused.clear();
         double now = nowSeconds();
         std::vector<std::unique_ptr<FileTransfer>> finished;
         for (std::size_t i = 0; i < active.size();) {
@@ -503,6 +539,10 @@ struct Downloader::Core : std::enable_shared_from_this<Downloader::Core> {
         }
         for (auto& transfer : finished)
             ready.push_back(finish(*transfer));
+        if (Director::instance().isInBackground()) {
+            held = std::move(ready);
+            return;
+        }
         const std::uint64_t startGeneration = generation;
         for (Event& event : ready) {
             if (generation != startGeneration)
@@ -548,11 +588,18 @@ void Downloader::setStallTimeout(double seconds) {
     if (seconds > 0)
         core_->limits.stallTimeout = seconds < 1 ? 1 : static_cast<long>(seconds);
 }
+void Downloader::setTotalTimeout(double seconds) {
+    if (seconds > 0)
+        core_->limits.totalTimeout = seconds;
+}
 void Downloader::setMaxFileBytes(std::size_t bytes) {
     core_->limits.maxBodyBytes = bytes;
 }
 std::size_t Downloader::pendingCount() const {
-    return core_->active.size() + core_->refused.size();
+    std::size_t held = std::count_if(core_->held.begin(), core_->held.end(), [](const Event& e) {
+        return !std::holds_alternative<ProgressEvent>(e);
+    });
+    return core_->active.size() + core_->refused.size() + held;
 }
 void Downloader::cancelAll() {
     core_->cancelAll();

@@ -11,6 +11,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/core/Director.h"
@@ -255,6 +256,9 @@ std::vector<Case> allCases() {
         [](WebClient& c) { c.setMaxBodyBytes(100); }, false, 0, "", "body larger than 100 bytes"));
     cases.push_back(clientCase("a server that goes silent times out", "/answer/stall", stall, false,
                                0, "", "timed out"));
+    cases.push_back(clientCase(
+        "a server that keeps dripping times out in all", "/answer/drip",
+        [](WebClient& c) { c.setTotalTimeout(1); }, false, 0, "", "s in all"));
     cases.push_back(cancelCase());
 
     cases.push_back(downloadCase("a download replaces the file only when whole", "/answer/bytes/5",
@@ -279,6 +283,19 @@ std::vector<Case> allCases() {
             d.setStallTimeout(1);
         },
         [](const DownloadCase& c) { return expectError(c, DownloadErrorCode::Network, 0); }));
+    cases.push_back(downloadCase(
+        "a dripping server times out in all", "/answer/drip", kTarget,
+        [](Downloader& d) { d.setTotalTimeout(1); },
+        [](const DownloadCase& c) { return expectError(c, DownloadErrorCode::Network, 0); }));
+    // No body is no file: the older one stays.
+    for (auto answer : {std::pair{"/answer/bytes/0", 200L}, {"/answer/status/204", 204L}}) {
+        long status = answer.second;
+        cases.push_back(
+            downloadCase(std::string("an answer without a body is Empty: ") + answer.first,
+                         answer.first, kTarget, nullptr, [status](const DownloadCase& c) {
+                             return expectError(c, DownloadErrorCode::Empty, status);
+                         }));
+    }
     cases.push_back(downloadCase(
         "a target folder that does not exist is a file error", "/answer/bytes/5",
         std::string(kFolder) + "/missing/file.txt", nullptr,

@@ -5,8 +5,9 @@ Usage: serve.py --root build/web [--port N] [--mount /play=tests/playthrough ...
 Port 0 picks a free port. Each --mount serves a folder under a path prefix (the browser test
 serves the play scripts beside the page that way). Only GET and HEAD; nothing outside the
 served folders is reachable. --test-answers adds the answers the transfer test asks for:
-/answer/status/N (status N, body "status N"), /answer/bytes/N (N bytes of "x"), and
-/answer/stall (a few bytes, then silence for 4 s).
+/answer/status/N (status N, body "status N"; no body for 204 and 304), /answer/bytes/N (N
+bytes of "x"), /answer/stall (a few bytes, then silence for 4 s) and /answer/drip (a byte every
+0.2 s for 4 s).
 """
 import argparse
 import functools
@@ -49,12 +50,22 @@ class Handler(http.server.SimpleHTTPRequestHandler):
 
         if len(parts) == 2 and parts[0] == "status" and parts[1].isdigit():
             status = int(parts[1])
-            return send(status, f"status {status}".encode())
+            return send(status, b"" if status in (204, 304) else f"status {status}".encode())
         if len(parts) == 2 and parts[0] == "bytes" and parts[1].isdigit():
             return send(200, b"x" * min(int(parts[1]), 16 * 1024 * 1024))
         if parts == ["stall"]:
             send(200, b"part", length=1000)
             time.sleep(4)  # bounded: the handler ends by itself
+            return None
+        if parts == ["drip"]:
+            send(200, b"", length=20)
+            try:
+                for _ in range(20):
+                    time.sleep(0.2)
+                    self.wfile.write(b"x")
+                    self.wfile.flush()
+            except OSError:
+                pass  # the page gave up, as it should
             return None
         return send(404, b"no such answer")
 
