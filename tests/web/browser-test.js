@@ -5,9 +5,9 @@
 // The page must be served at BASE_URL with the play scripts under BASE_URL/play/. Checks that the
 // page loads and comes through the start scene and the splash to the main menu; that taps on the
 // privacy notice's OK, play and a level button reach that level; that a stored key survives a
-// reload; and that play scripts pass inside the page. Writes screenshots of the main menu and of
-// level 1 into OUT_DIR, and prints the load time, the busiest frame time of level 1 and a closing
-// "N passed, N failed" line.
+// reload; that play scripts pass inside the page; and that without WebGL the main menu is drawn
+// in software. Writes screenshots of the main menu (both ways) and of level 1 into OUT_DIR, and
+// prints the load time, the busiest frame time of level 1 and a closing "N passed, N failed" line.
 "use strict";
 const fs = require("fs");
 const os = require("os");
@@ -256,6 +256,44 @@ async function main() {
       await p.goto(`${base}index.html`, { waitUntil: "load" });
       const text = await p.$eval("#status", (el) => el.textContent);
       check("without WebAssembly the page says what is missing", /needs WebAssembly/.test(text), text);
+      await p.close();
+    }
+
+    // --- Without WebGL the game draws in software (pixman) -------------------------------------
+    {
+      const p = await browser.newPage();
+      const c = watchConsole(p, log);
+      await p.evaluateOnNewDocument(() => {
+        const getContext = HTMLCanvasElement.prototype.getContext;
+        HTMLCanvasElement.prototype.getContext = function (kind, ...rest) {
+          return /webgl/i.test(kind) ? null : getContext.call(this, kind, ...rest);
+        };
+      });
+      await p.goto(`${base}index.html`, { waitUntil: "load", timeout: 60000 });
+      const name = "without WebGL the main menu is drawn in software";
+      try {
+        await c.waitFor(/scene MainMenu$/, 60000);
+        await new Promise((r) => setTimeout(r, 2500));  // past the fade-in
+        await p.screenshot({ path: path.join(outDir, "main-menu-software.png") });
+        // A blank or one-colour canvas would mean the software frames never reach the page.
+        const colours = await p.evaluate(() => {
+          const from = Module.canvas;
+          const copy = document.createElement("canvas");
+          copy.width = from.width;
+          copy.height = from.height;
+          const ctx = copy.getContext("2d");
+          ctx.drawImage(from, 0, 0);
+          const data = ctx.getImageData(0, 0, copy.width, copy.height).data;
+          const seen = new Set();
+          for (let i = 0; i < data.length; i += 4 * 97) seen.add(data[i] << 16 | data[i + 1] << 8 | data[i + 2]);
+          return seen.size;
+        });
+        const software = c.lines.some((l) => /drawing in software/.test(l));
+        check(name, software && colours > 50,
+          `${software ? "software" : "not software"}, ${colours} colours sampled`);
+      } catch (e) {
+        check(name, false, e.message);
+      }
       await p.close();
     }
 
