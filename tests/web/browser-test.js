@@ -233,6 +233,36 @@ async function main() {
       await p.close();
     }
 
+    // --- The promotion server and the privacy page come from the page's address ----------------
+    {
+      const p = await browser.newPage();
+      const c = watchConsole(p, log);
+      const asked = [];
+      p.on("request", (r) => asked.push(r.url()));
+      const privacy = `${base}privacy-page.html`;
+      const opened = new Promise((resolve) => {
+        browser.on("targetcreated", (t) => { if (t.url().startsWith(privacy)) resolve(t.url()); });
+        setTimeout(() => resolve(null), 30000);
+      });
+      await p.goto(`${base}index.html?promo-server=${encodeURIComponent(base + "promo")}` +
+        `&privacy-url=${encodeURIComponent(privacy)}`, { waitUntil: "load" });
+      try {
+        await c.waitFor(/scene MainMenu$/, 60000);
+        await p.waitForFunction(() => Module.ccall("tamberlune_node_visible", "number", ["string"],
+          ["modal/link"]), { timeout: 20000 });
+        await new Promise((r) => setTimeout(r, 1500));  // the notice slides in
+        await tap(p, "modal/link");
+        const url = await opened;
+        const promo = asked.filter((u) => u.startsWith(base + "promo"));
+        check("the page's promotion server and privacy page reach the game",
+          promo.length > 0 && url === privacy,
+          `${promo.length} requests to the promotion server; opened ${url}`);
+      } catch (e) {
+        check("the page's promotion server and privacy page reach the game", false, e.message);
+      }
+      await p.close();
+    }
+
     // --- A failing script is reported as failed, with its failed expect -------------------------
     {
       const p = await browser.newPage();
