@@ -3,8 +3,8 @@
 // Each file is written to a temporary file beside its target and renamed into place only when
 // it is complete and holds at least a byte, so a broken transfer never leaves a partial file under
 // the final name and an older complete file stays until then. Transfers run on libcurl's multi
-// interface from a director frame hook; every callback runs on the main thread inside the
-// director's frame.
+// interface (in the browser, on its fetch) from a director frame hook; every callback runs on the
+// main thread inside the director's frame.
 #pragma once
 
 #include <cstddef>
@@ -17,6 +17,10 @@
 #include "engine/net/Transfers.h"
 
 namespace engine {
+
+namespace net::detail {
+struct DownloaderCore;
+}
 
 struct DownloadUnit {
     std::string srcUrl;       // http or https address
@@ -88,8 +92,7 @@ public:
     void cancelAll();
 
 private:
-    struct Core;
-    std::shared_ptr<Core> core_;
+    std::shared_ptr<net::detail::DownloaderCore> core_;
     std::size_t frameHook_ = 0;
 };
 

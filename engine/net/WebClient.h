@@ -1,8 +1,9 @@
 // The web client: plain GET requests whose replies come back to a callback.
 //
-// Requests run on libcurl's multi interface, driven from a director frame hook, so nothing
-// blocks a frame and every callback runs on the main thread inside the director's frame (never
-// from within get()). Only http and https addresses are fetched, also across redirects.
+// Requests run on libcurl's multi interface (in the browser, on its fetch), driven from a
+// director frame hook, so nothing blocks a frame and every callback runs on the main thread
+// inside the director's frame (never from within get()). Only http and https addresses are fetched,
+// also across redirects.
 #pragma once
 
 #include <cstddef>
@@ -13,6 +14,10 @@
 #include "engine/net/Transfers.h"
 
 namespace engine {
+
+namespace net::detail {
+struct WebClientCore;
+}
 
 struct WebResponse {
     std::string tag;         // as given to get()
@@ -61,8 +66,7 @@ public:
     void cancelAll();
 
 private:
-    struct Core;
-    std::shared_ptr<Core> core_;
+    std::shared_ptr<net::detail::WebClientCore> core_;
     std::size_t frameHook_ = 0;
 };
 

@@ -33,7 +33,7 @@ target_link_libraries(web_libraries INTERFACE
 # --- The engine layer, with the browser's transfer backend in place of libcurl. -----------------
 file(GLOB_RECURSE ENGINE_SOURCES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/engine/*.cpp)
 list(FILTER ENGINE_SOURCES EXCLUDE REGEX "/engine/platform/jni/JniChannel\\.cpp$")
-list(FILTER ENGINE_SOURCES EXCLUDE REGEX "/engine/net/(WebClient|Downloader)\\.cpp$")
+list(FILTER ENGINE_SOURCES EXCLUDE REGEX "/engine/net/curl/")
 list(FILTER ENGINE_SOURCES EXCLUDE REGEX "/engine/net/detail/CurlMulti\\.cpp$")
 add_library(engine STATIC ${ENGINE_SOURCES})
 target_include_directories(engine PUBLIC ${PROJECT_SOURCE_DIR})

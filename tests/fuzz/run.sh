@@ -22,7 +22,7 @@ link=(-fsanitize=fuzzer,address,undefined)
 # The engine (without the JNI backend and the browser's transfers) and the bridge's sources,
 # compiled once per run in parallel; the bridge target links them all.
 mapfile -t engine < <(find engine -name '*.cpp' ! -path 'engine/platform/jni/*' \
-  ! -path 'engine/net/FetchTransfers.cpp' | sort)
+  ! -path 'engine/net/fetch/*' | sort)
 bridge=(ads/NativeEntry.cpp ads/NDKHelper.cpp ads/SendMessageWithParams.cpp)
 printf '%s\n' "${engine[@]}" "${bridge[@]}" |
   xargs -P "$jobs" -I{} sh -c 's="$1"; shift; exec "$@" -c "$s" -o "$0/obj/$(echo "$s" | tr / _).o"' \

@@ -1,24 +1,10 @@
-// The multi handle wrapper, the shared transfer options and the count of transfers in flight.
+// The multi handle wrapper and the shared transfer options.
 #include "engine/net/detail/CurlMulti.h"
 
 #include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <mutex>
-
-#include "engine/net/Transfers.h"
-
-namespace engine::net {
-
-namespace {
-std::size_t inFlight = 0;  // main thread only, like everything that changes it
-}
-
-std::size_t transfersInFlight() {
-    return inFlight;
-}
-
-}  // namespace engine::net
 
 namespace engine::net::detail {
 
@@ -44,6 +30,11 @@ long wholeSecondsAtLeastOne(double seconds) {
 }
 
 }  // namespace
+
+// curl rounds it up to whole seconds itself when a transfer starts.
+double keptStallTimeout(double seconds) {
+    return seconds;
+}
 
 bool isWebUrl(std::string_view url) {
     auto hasHost = [&](std::size_t schemeLength) {
@@ -82,6 +73,13 @@ CURL* newGetHandle(const std::string& url, const TransferLimits& limits) {
     return easy;
 }
 
+long releaseFinished(CURL* easy) {
+    long status = 0;
+    curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
+    curl_easy_cleanup(easy);
+    return status;
+}
+
 std::string describeFailure(CURLcode code, const char* detail) {
     if (detail && *detail)
         return detail;
@@ -108,7 +106,7 @@ bool CurlMulti::add(CURL* easy) {
         return false;
     }
     handles_.push_back(easy);
-    ++inFlight;
+    noteTransferStarted();
     return true;
 }
 
@@ -118,7 +116,7 @@ void CurlMulti::detach(CURL* easy) {
         return;
     handles_.erase(it);
     curl_multi_remove_handle(multi_, easy);
-    --inFlight;
+    noteTransferEnded();
 }
 
 void CurlMulti::remove(CURL* easy) {

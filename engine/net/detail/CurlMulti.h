@@ -10,14 +10,9 @@
 #include <utility>
 #include <vector>
 
-namespace engine::net::detail {
+#include "engine/net/detail/TransferLimits.h"
 
-struct TransferLimits {
-    double connectTimeout;  // seconds
-    double stallTimeout;    // seconds without a byte
-    std::size_t maxBodyBytes;
-    double totalTimeout;  // seconds for the whole transfer
-};
+namespace engine::net::detail {
 
 // Whether `url` starts with "http://" or "https://" (any letter case); the only schemes we fetch.
 bool isWebUrl(std::string_view url);
@@ -25,6 +20,9 @@ bool isWebUrl(std::string_view url);
 // A new easy handle for a GET of `url` with the shared options: http(s) only, also across
 // redirects, time-outs and size limit from `limits`, no signals. Null when curl cannot make one.
 CURL* newGetHandle(const std::string& url, const TransferLimits& limits);
+
+// The HTTP status a finished transfer got (0 when no response arrived); frees its handle.
+long releaseFinished(CURL* easy);
 
 // A short readable text for a failed transfer.
 std::string describeFailure(CURLcode code, const char* detail);
