@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <functional>
 
+#include "engine/net/WebAddress.h"
+
 namespace host {
 
 namespace {
@@ -46,16 +48,9 @@ bool parseSwitch(const std::string& v, bool* out) {
     return false;
 }
 
-// Empty (no address), or http(s):// with a host: "http://" alone or "http://:80/x" names none.
+// Empty (no address), or an address the engine can fetch: "http://" alone names no host.
 bool webAddressOrEmpty(const std::string& v) {
-    if (v.empty())
-        return true;
-    std::size_t start = v.rfind("http://", 0) == 0 ? 7 : v.rfind("https://", 0) == 0 ? 8 : 0;
-    if (start == 0)
-        return false;
-    std::string authority = v.substr(start, v.find_first_of("/?#", start) - start);
-    std::string host = authority.substr(authority.rfind('@') + 1);  // npos + 1 is 0
-    return !host.empty() && host[0] != ':';
+    return v.empty() || engine::net::isWebUrl(v);
 }
 
 // One option: its flag, environment variable, whether it takes a value, and how to apply it.

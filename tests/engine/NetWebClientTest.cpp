@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/core/Director.h"
+#include "engine/net/WebAddress.h"
 #include "engine/net/WebClient.h"
 #include "support/PromoServer.h"
 
@@ -92,6 +93,24 @@ TEST_F(NetWebClient, RefusesAddressesThatAreNotWebAddressesAtTheNextFrame) {
         EXPECT_FALSE(seen.error.empty());
     }
     EXPECT_EQ(server.requestLog().size(), 0u);
+}
+
+// The one address test of both back ends and the command line: a web scheme and a host.
+TEST(NetWebAddress, TakesOnlyHttpAndHttpsWithAHost) {
+    const std::pair<const char*, bool> cases[] = {
+        {"http://127.0.0.1:9/x", true},
+        {"HTTPS://example.org", true},
+        {"https://user@example.org/p?q#f", true},
+        {"http://", false},
+        {"http:///x", false},
+        {"http://:80/x", false},
+        {"http://user@/x", false},
+        {"file:///etc/hostname", false},
+        {"ftp://127.0.0.1/x", false},
+        {"", false},
+    };
+    for (const auto& [url, web] : cases)
+        EXPECT_EQ(net::isWebUrl(url), web) << url;
 }
 
 TEST_F(NetWebClient, FailsABodyLargerThanTheLimit) {

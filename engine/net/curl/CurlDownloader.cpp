@@ -8,6 +8,7 @@
 #include <memory>
 #include <unordered_map>
 
+#include "engine/net/WebAddress.h"
 #include "engine/net/detail/CurlMulti.h"
 #include "engine/net/detail/DownloaderCore.h"
 #include "engine/net/detail/TemporaryFiles.h"
@@ -110,7 +111,7 @@ struct CurlDownloaderCore : net::detail::DownloaderCore {
         transfer->batchId = batchId;
         transfer->limit = limits.maxBodyBytes;
         const std::string& url = transfer->unit.srcUrl;
-        if (!net::detail::isWebUrl(url)) {
+        if (!net::isWebUrl(url)) {
             deliveries.refuse(
                 transfer->error(DownloadErrorCode::BadUrl, "not an http or https address: " + url));
             return;

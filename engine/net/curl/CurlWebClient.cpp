@@ -2,6 +2,7 @@
 #include <memory>
 #include <unordered_map>
 
+#include "engine/net/WebAddress.h"
 #include "engine/net/detail/CurlMulti.h"
 #include "engine/net/detail/WebClientCore.h"
 
@@ -40,7 +41,7 @@ struct CurlWebClientCore : net::detail::WebClientCore {
 
     std::string launch(const std::string& url, const std::string& tag,
                        WebClient::Callback& callback) override {
-        if (!net::detail::isWebUrl(url))
+        if (!net::isWebUrl(url))
             return "not an http or https address: " + url;
         CURL* easy = net::detail::newGetHandle(url, limits);
         if (!easy)

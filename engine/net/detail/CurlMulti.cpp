@@ -2,7 +2,6 @@
 #include "engine/net/detail/CurlMulti.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cmath>
 #include <mutex>
 
@@ -15,16 +14,6 @@ void initCurlOnce() {
     std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 }
 
-bool startsWithNoCase(std::string_view text, std::string_view prefix) {
-    if (text.size() < prefix.size())
-        return false;
-    for (std::size_t i = 0; i < prefix.size(); ++i) {
-        if (std::tolower(static_cast<unsigned char>(text[i])) != prefix[i])
-            return false;
-    }
-    return true;
-}
-
 long wholeSecondsAtLeastOne(double seconds) {
     return std::max(1L, static_cast<long>(std::ceil(seconds)));
 }
@@ -34,17 +23,6 @@ long wholeSecondsAtLeastOne(double seconds) {
 // curl rounds it up to whole seconds itself when a transfer starts.
 double keptStallTimeout(double seconds) {
     return seconds;
-}
-
-bool isWebUrl(std::string_view url) {
-    auto hasHost = [&](std::size_t schemeLength) {
-        return url.size() > schemeLength && url[schemeLength] != '/';
-    };
-    if (startsWithNoCase(url, "http://"))
-        return hasHost(7);
-    if (startsWithNoCase(url, "https://"))
-        return hasHost(8);
-    return false;
 }
 
 CURL* newGetHandle(const std::string& url, const TransferLimits& limits) {

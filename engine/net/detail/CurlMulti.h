@@ -14,9 +14,6 @@
 
 namespace engine::net::detail {
 
-// Whether `url` starts with "http://" or "https://" (any letter case); the only schemes we fetch.
-bool isWebUrl(std::string_view url);
-
 // A new easy handle for a GET of `url` with the shared options: http(s) only, also across
 // redirects, time-outs and size limit from `limits`, no signals. Null when curl cannot make one.
 CURL* newGetHandle(const std::string& url, const TransferLimits& limits);

@@ -8,6 +8,7 @@
 #include <memory>
 #include <vector>
 
+#include "engine/net/WebAddress.h"
 #include "engine/net/detail/DownloaderCore.h"
 #include "engine/net/detail/TemporaryFiles.h"
 #include "engine/net/fetch/FetchFlight.h"
@@ -69,7 +70,7 @@ struct FetchDownloaderCore : DownloaderCore {
         transfer->unit = std::move(unit);
         transfer->batchId = batchId;
         const std::string& url = transfer->unit.srcUrl;
-        if (!fetch::isWebUrl(url)) {
+        if (!net::isWebUrl(url)) {
             deliveries.refuse(
                 transfer->error(DownloadErrorCode::BadUrl, "not an http or https address: " + url));
             return;

@@ -3,7 +3,6 @@
 
 #include <emscripten/emscripten.h>
 
-#include <cctype>
 #include <cstring>
 
 namespace engine::net {
@@ -78,18 +77,6 @@ void onFetchProgress(emscripten_fetch_t* fetch) {
 }
 
 }  // namespace
-
-bool isWebUrl(std::string_view url) {
-    auto startsWith = [&](std::string_view prefix) {
-        if (url.size() <= prefix.size())
-            return false;
-        for (std::size_t i = 0; i < prefix.size(); ++i)
-            if (std::tolower(static_cast<unsigned char>(url[i])) != prefix[i])
-                return false;
-        return true;
-    };
-    return startsWith("http://") || startsWith("https://");
-}
 
 double nowSeconds() {
     return emscripten_get_now() / 1000.0;

@@ -15,9 +15,6 @@
 
 namespace engine::net::fetch {
 
-// Whether `url` starts with "http://" or "https://" (any letter case) and has more after it.
-bool isWebUrl(std::string_view url);
-
 double nowSeconds();
 
 // How one browser request ended, as read from the fetch before it is closed.

@@ -3,6 +3,7 @@
 #include <memory>
 #include <vector>
 
+#include "engine/net/WebAddress.h"
 #include "engine/net/detail/WebClientCore.h"
 #include "engine/net/fetch/FetchFlight.h"
 
@@ -21,7 +22,7 @@ struct FetchWebClientCore : WebClientCore {
 
     std::string launch(const std::string& url, const std::string& tag,
                        Callback& callback) override {
-        if (!fetch::isWebUrl(url))
+        if (!net::isWebUrl(url))
             return "not an http or https address: " + url;
         auto request = std::make_unique<Request>();
         request->tag = tag;
