@@ -120,6 +120,11 @@ const std::vector<OptionDef>& optionTable() {
              o.level = static_cast<int>(n);
              return true;
          }},
+        {"--renderer", "TAMBERLUNE_RENDERER", "WAY",
+         "window drawing: auto (GPU unless emulated), gpu or software",
+         [](Options& o, const std::string& v) {
+             return engine::parseRendererPreference(v, o.renderer);
+         }},
     };
     return all;
 }

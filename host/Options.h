@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/render/RendererChoice.h"
+
 namespace host {
 
 struct Options {
@@ -22,6 +24,7 @@ struct Options {
     int windowHeight = 640;
     std::string record;  // --record FILE           TAMBERLUNE_RECORD
     int level = 0;       // --level N               TAMBERLUNE_LEVEL (0: from launch)
+    engine::RendererPreference renderer{};  // --renderer auto|gpu|software  TAMBERLUNE_RENDERER
     bool help = false;
 };
 
