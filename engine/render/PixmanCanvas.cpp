@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "engine/scene/DrawList.h"
 
@@ -311,13 +312,26 @@ void PixmanCanvas::drawQuad(const SoftwarePicture* picture, const DrawVertex* v)
         {s[0].x - sx0, s[0].y - sy0}, {s[1].x - sx0, s[1].y - sy0}, {s[2].x - sx0, s[2].y - sy0}};
     if (!windowToPicture(p, local, map))
         return;
-    pixman_image_t* source = pictureImage(*picture, sx0, sy0, sx1, sy1);
+    bool upright = (near(v0.y, v1.y) && near(v0.x, v2.x)) || (near(v0.x, v1.x) && near(v0.y, v2.y));
+    if (upright) {
+        // A picture of one colour (the shade behind a dialog) is a solid fill of the box.
+        if (std::optional<std::uint32_t> pixel = variants_.uniformPixel(*picture)) {
+            fillUniform(*pixel, v0, x0, y0, x1, y1);
+            return;
+        }
+    }
+    // A tinted quad draws from a tinted copy of its part of the picture: one plain pass.
+    const SoftwarePicture* tintedCopy =
+        isWhite(v0) ? nullptr : variants_.tinted(*picture, sx0, sy0, sx1, sy1, v0.r, v0.g, v0.b);
+    pixman_image_t* source =
+        tintedCopy ? pictureImage(*tintedCopy, 0, 0, tintedCopy->width, tintedCopy->height)
+                   : pictureImage(*picture, sx0, sy0, sx1, sy1);
     if (!source)
         return;
     int ox, oy;
     placeSource(source, map, ox, oy);
     pixman_image_t* fade = v0.a == 255 ? nullptr : alphaMask(v0.a);
-    pixman_image_t* tint = isWhite(v0) ? nullptr : tintMask(v0);
+    pixman_image_t* tint = isWhite(v0) || tintedCopy ? nullptr : tintMask(v0);
     auto composite = [&](int bx0, int by0, int bx1, int by1) {
         if (bx1 <= bx0 || by1 <= by0)
             return;
@@ -334,7 +348,6 @@ void PixmanCanvas::drawQuad(const SoftwarePicture* picture, const DrawVertex* v)
         pixman_image_composite32(PIXMAN_OP_ADD, source, tint, target_, bx0 + ox, by0 + oy, 0, 0,
                                  bx0, by0, bw, bh);
     };
-    bool upright = (near(v0.y, v1.y) && near(v0.x, v2.x)) || (near(v0.x, v1.x) && near(v0.y, v2.y));
     if (upright) {
         composite(x0, y0, x1, y1);
     } else {
@@ -355,6 +368,23 @@ void PixmanCanvas::drawQuad(const SoftwarePicture* picture, const DrawVertex* v)
     if (tint)
         pixman_image_unref(tint);
     pixman_image_unref(source);
+}
+
+void PixmanCanvas::fillUniform(std::uint32_t pixel, const DrawVertex& v, int x0, int y0, int x1,
+                               int y1) {
+    // The picture's premultiplied pixel, its colour scaled by the tint and all by the alpha, as
+    // the composite through the masks would have it.
+    auto channel = [&](int shift, std::uint32_t tint) {
+        return scaled(scaled(pixel >> shift & 255, tint), v.a);
+    };
+    std::uint32_t a = scaled(pixel >> 24, v.a);
+    if (a == 0)
+        return;
+    pixman_color_t c = color16(channel(16, v.r), channel(8, v.g), channel(0, v.b), a);
+    pixman_rectangle16_t box{static_cast<std::int16_t>(x0), static_cast<std::int16_t>(y0),
+                             static_cast<std::uint16_t>(x1 - x0),
+                             static_cast<std::uint16_t>(y1 - y0)};
+    pixman_image_fill_rectangles(a == 255 ? PIXMAN_OP_SRC : PIXMAN_OP_OVER, target_, &c, 1, &box);
 }
 
 void PixmanCanvas::drawTriangle(const SoftwarePicture* picture, const DrawVertex& a,
