@@ -134,6 +134,90 @@ bool spanBetweenRows(const Point (&outline)[4], double top, double bottom, doubl
     return lo <= hi;
 }
 
+// Whether every sample t = scale (k + 0.5) + offset, k in [first, end), lies further than
+// `margin` from a texel boundary (a whole number): moved by less, it keeps its nearest texel.
+bool samplesClearOfBoundaries(double scale, double offset, int first, int end, double margin) {
+    for (int k = first; k < end; ++k) {
+        double t = scale * (k + 0.5) + offset;
+        double f = t - std::floor(t);
+        if (std::min(f, 1 - f) <= margin)
+            return false;
+    }
+    return true;
+}
+
+// A quad of a picture turned so little that nearest sampling takes the same texel for every
+// pixel as the upright quad of its box does: that upright twin (same picture corners), to draw
+// on the upright path. Both paths take a pixel exactly where its sample falls inside the
+// picture's part, so the same texel everywhere is the same picture. False when some pixel
+// would sample differently.
+bool uprightTwin(const DrawVertex* v, const Point (&s)[4], int width, int height,
+                 DrawVertex (&twin)[4]) {
+    double e1x = v[1].x - v[0].x, e1y = v[1].y - v[0].y;
+    double e2x = v[2].x - v[0].x, e2y = v[2].y - v[0].y;
+    for (int k = 0; k < 4; ++k)
+        twin[k] = v[k];
+    if (std::abs(e1x) >= std::abs(e1y) && std::abs(e2y) >= std::abs(e2x)) {
+        twin[1].y = v[0].y;
+        twin[2].x = v[0].x;
+        twin[3].x = v[1].x;
+        twin[3].y = v[2].y;
+    } else if (std::abs(e1y) >= std::abs(e1x) && std::abs(e2x) >= std::abs(e2y)) {
+        twin[1].x = v[0].x;
+        twin[2].y = v[0].y;
+        twin[3].x = v[2].x;
+        twin[3].y = v[1].y;
+    } else {
+        return false;
+    }
+    Affine turned, upright;
+    const Point p[3] = {{v[0].x, v[0].y}, {v[1].x, v[1].y}, {v[2].x, v[2].y}};
+    const Point q[3] = {{twin[0].x, twin[0].y}, {twin[1].x, twin[1].y}, {twin[2].x, twin[2].y}};
+    const Point st[3] = {s[0], s[1], s[2]};
+    if (!windowToPicture(p, st, turned) || !windowToPicture(q, st, upright))
+        return false;
+    // The upright map must take each picture axis from one window axis.
+    bool xFromX = std::abs(upright.c) < 1e-9, yFromY = std::abs(upright.b) < 1e-9;
+    bool xFromY = std::abs(upright.a) < 1e-9, yFromX = std::abs(upright.d) < 1e-9;
+    if (!((xFromX && yFromY) || (xFromY && yFromX)))
+        return false;
+    // Every pixel either path may touch: the boxes of both.
+    double lx = 1e18, hx = -1e18, ly = 1e18, hy = -1e18;
+    for (int k = 0; k < 4; ++k)
+        for (const DrawVertex* c : {&v[k], static_cast<const DrawVertex*>(&twin[k])}) {
+            lx = std::min<double>(lx, c->x), hx = std::max<double>(hx, c->x);
+            ly = std::min<double>(ly, c->y), hy = std::max<double>(hy, c->y);
+        }
+    int x0, x1, y0, y1;
+    pixelSpan(lx - 1, hx + 1, width, x0, x1);
+    pixelSpan(ly - 1, hy + 1, height, y0, y1);
+    if (x1 <= x0 || y1 <= y0)
+        return true;  // nothing on the canvas either way
+    // How far the turned samples stray from the upright ones: the difference of the two maps is
+    // affine, so at its largest at a corner of the pixels.
+    double strayX = 0, strayY = 0;
+    for (double x : {x0 + 0.5, x1 - 0.5})
+        for (double y : {y0 + 0.5, y1 - 0.5}) {
+            strayX =
+                std::max(strayX, std::abs((turned.a - upright.a) * x + (turned.c - upright.c) * y +
+                                          turned.tx - upright.tx));
+            strayY =
+                std::max(strayY, std::abs((turned.b - upright.b) * x + (turned.d - upright.d) * y +
+                                          turned.ty - upright.ty));
+        }
+    // Past the stray, a margin for pixman's 16.16 fixed-point transform.
+    constexpr double kFixedPointSlack = 1e-3;
+    if (strayX >= 0.5 || strayY >= 0.5)
+        return false;
+    bool clearX =
+        xFromX ? samplesClearOfBoundaries(upright.a, upright.tx, x0, x1, strayX + kFixedPointSlack)
+               : samplesClearOfBoundaries(upright.c, upright.tx, y0, y1, strayX + kFixedPointSlack);
+    bool clearY =
+        yFromY ? samplesClearOfBoundaries(upright.d, upright.ty, y0, y1, strayY + kFixedPointSlack)
+               : samplesClearOfBoundaries(upright.b, upright.ty, x0, x1, strayY + kFixedPointSlack);
+    return clearX && clearY;
+}
+
 // A solid mask multiplying each channel by the tint times the alpha (component alpha).
 pixman_image_t* tintMask(const DrawVertex& v) {
     pixman_color_t c = premultipliedColor(v);
@@ -269,6 +353,16 @@ void PixmanCanvas::drawQuad(const SoftwarePicture* picture, const DrawVertex* v)
         return;
     }
 
+    bool turned =
+        !((near(v0.y, v1.y) && near(v0.x, v2.x)) || (near(v0.x, v1.x) && near(v0.y, v2.y)));
+    if (picture && turned) {
+        DrawVertex twin[4];
+        if (uprightTwin(v, s, width_, height_, twin)) {
+            drawQuad(picture, twin);
+            return;
+        }
+    }
+
     int x0, x1, y0, y1;
     pixelSpan(std::min({v0.x, v1.x, v2.x, v3.x}), std::max({v0.x, v1.x, v2.x, v3.x}), width_, x0,
               x1);
@@ -312,7 +406,7 @@ void PixmanCanvas::drawQuad(const SoftwarePicture* picture, const DrawVertex* v)
         {s[0].x - sx0, s[0].y - sy0}, {s[1].x - sx0, s[1].y - sy0}, {s[2].x - sx0, s[2].y - sy0}};
     if (!windowToPicture(p, local, map))
         return;
-    bool upright = (near(v0.y, v1.y) && near(v0.x, v2.x)) || (near(v0.x, v1.x) && near(v0.y, v2.y));
+    bool upright = !turned;
     if (upright) {
         // A picture of one colour (the shade behind a dialog) is a solid fill of the box.
         if (std::optional<std::uint32_t> pixel = variants_.uniformPixel(*picture)) {
