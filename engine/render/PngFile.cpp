@@ -67,10 +67,12 @@ bool encode(Encoder& encoder, std::FILE* file, const std::uint8_t* rgba, int wid
     png_set_IHDR(png, encoder.info, static_cast<png_uint_32>(width),
                  static_cast<png_uint_32>(height), 8, PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE,
                  PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    // Level 1 with the one "up" filter: about three times faster to write than zlib's default
-    // level with libpng trying every filter on every row.
+    // Level 1 with rows left unfiltered: on the game's screenshots over four times faster to
+    // write than zlib's default level with libpng trying every filter on every row, and both
+    // faster and smaller than level 1 with the "up" filter (large flat areas compress well
+    // unfiltered).
     png_set_compression_level(png, 1);
-    png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_UP);
+    png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
     png_write_info(png, encoder.info);
     for (int y = 0; y < height; ++y)
         png_write_row(png, rgba + static_cast<std::ptrdiff_t>(y) * pitch);

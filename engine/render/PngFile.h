@@ -1,6 +1,6 @@
 // Writing RGBA pixels as a PNG file, cheaply: screenshots and photos are taken while the game
-// runs, so they are compressed fast (zlib level 1, every row through the "up" filter) rather
-// than small; the files come out about a fifth larger than at the default settings.
+// runs, so they are compressed fast (zlib level 1, rows unfiltered) rather than small; the
+// files come out about a sixth larger than at libpng's and zlib's default settings.
 #pragma once
 
 #include <cstdint>
