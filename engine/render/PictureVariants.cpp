@@ -22,18 +22,27 @@ std::uint32_t scaledChannel(std::uint32_t pixel, int shift, std::uint32_t by) {
 }
 }  // namespace
 
-std::optional<std::uint32_t> PictureVariants::uniformPixel(const SoftwarePicture& picture) {
-    auto found = uniform_.find(picture.id);
-    if (found != uniform_.end())
+const PictureVariants::Traits& PictureVariants::traitsOf(const SoftwarePicture& picture) {
+    auto found = traits_.find(picture.id);
+    if (found != traits_.end())
         return found->second;
-    if (uniform_.size() >= kMaxRememberedPictures)
-        uniform_.clear();
-    std::optional<std::uint32_t> pixel;
+    if (traits_.size() >= kMaxRememberedPictures)
+        traits_.clear();
+    Traits traits;
     const std::vector<std::uint32_t>& p = picture.pixels;
-    if (!p.empty() && std::all_of(p.begin(), p.end(), [&](std::uint32_t q) { return q == p[0]; }))
-        pixel = p[0];
-    uniform_.emplace(picture.id, pixel);
-    return pixel;
+    if (!p.empty()) {
+        bool uniform = true, opaque = true;
+        for (std::uint32_t q : p) {
+            uniform = uniform && q == p[0];
+            opaque = opaque && q >= 0xff000000u;
+            if (!uniform && !opaque)
+                break;
+        }
+        if (uniform)
+            traits.uniform = p[0];
+        traits.opaque = opaque;
+    }
+    return traits_.emplace(picture.id, traits).first->second;
 }
 
 std::size_t PictureVariants::TintKeyHash::operator()(const TintKey& k) const {

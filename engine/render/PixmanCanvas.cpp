@@ -75,10 +75,13 @@ bool isWhite(const DrawVertex& v) {
 }
 
 // A window of `picture`: the columns [x0, x1) and rows [y0, y1), sharing its pixels.
-pixman_image_t* pictureImage(const SoftwarePicture& picture, int x0, int y0, int x1, int y1) {
+// An opaque picture is wrapped as x8r8g8b8, which pixman draws over by copying.
+pixman_image_t* pictureImage(const SoftwarePicture& picture, int x0, int y0, int x1, int y1,
+                             bool opaque = false) {
     auto* bits = const_cast<std::uint32_t*>(picture.pixels.data()) +
                  static_cast<std::size_t>(y0) * picture.width + x0;
-    return pixman_image_create_bits(PIXMAN_a8r8g8b8, x1 - x0, y1 - y0, bits, picture.width * 4);
+    return pixman_image_create_bits(opaque ? PIXMAN_x8r8g8b8 : PIXMAN_a8r8g8b8, x1 - x0, y1 - y0,
+                                    bits, picture.width * 4);
 }
 
 // Places `source` so that window pixel (x, y) samples the picture at `map`, nearest texel.
@@ -414,12 +417,14 @@ void PixmanCanvas::drawQuad(const SoftwarePicture* picture, const DrawVertex* v)
             return;
         }
     }
+    // Tinting keeps the alpha: a tinted copy of an opaque picture is opaque too.
+    bool opaque = variants_.isOpaque(*picture);
     // A tinted quad draws from a tinted copy of its part of the picture: one plain pass.
     const SoftwarePicture* tintedCopy =
         isWhite(v0) ? nullptr : variants_.tinted(*picture, sx0, sy0, sx1, sy1, v0.r, v0.g, v0.b);
     pixman_image_t* source =
-        tintedCopy ? pictureImage(*tintedCopy, 0, 0, tintedCopy->width, tintedCopy->height)
-                   : pictureImage(*picture, sx0, sy0, sx1, sy1);
+        tintedCopy ? pictureImage(*tintedCopy, 0, 0, tintedCopy->width, tintedCopy->height, opaque)
+                   : pictureImage(*picture, sx0, sy0, sx1, sy1, opaque);
     if (!source)
         return;
     int ox, oy;

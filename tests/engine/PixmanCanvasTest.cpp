@@ -1,6 +1,6 @@
 // The software canvas's cheaper paths draw what the general ones do: a picture of one colour as
-// a fill, a tinted quad from a tinted copy, a quad turned by a hair on the upright path; and the
-// tinted copies stay within their budget.
+// a fill, an opaque one by copying, a tinted quad from a tinted copy, a quad turned by a hair on
+// the upright path; and the tinted copies stay within their budget.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -102,6 +102,26 @@ TEST(PixmanCanvas, QuadTurnedByAHairDrawsAsUpright) {
         EXPECT_EQ(draw(quad(32, 32, 32, 32, angle, white), *p), upright) << angle;
     // Turned far enough to move samples, it is not drawn upright.
     EXPECT_NE(draw(quad(32, 32, 32, 32, 0.05, white), *p), upright);
+
+    // Turned well over a white ground, an opaque picture leaves the corners of its box alone.
+    DrawList list;
+    DrawVertex ground[4];
+    const float gx[4] = {0, kSize, 0, kSize}, gy[4] = {kSize, kSize, 0, 0};
+    for (int k = 0; k < 4; ++k)
+        ground[k].x = gx[k], ground[k].y = gy[k];
+    list.addQuad(nullptr, 0, ground);
+    DrawList turned = quad(32, 32, 32, 32, 0.6, white);
+    const std::vector<DrawVertex>& tv = turned.vertices();
+    list.addQuad(reinterpret_cast<Texture*>(0x10), 1, tv.data());
+    list.finish();
+    PixmanCanvas canvas;
+    ASSERT_TRUE(canvas.useOwnPixels(kSize, kSize));
+    canvas.drawFrame(list, 0, [&](Texture* t) { return t ? p.get() : nullptr; });
+    std::vector<std::uint8_t> rgba;
+    canvas.readRgba(rgba);
+    EXPECT_EQ(at(rgba, 14, 14)[0], 255);  // inside the box, outside the turned square
+    EXPECT_EQ(at(rgba, 14, 14)[2], 255);
+    EXPECT_EQ(at(rgba, 32, 32)[2], 0x40);  // the picture's own blue
 }
 
 TEST(PictureVariants, TintedCopiesAreKeptWithinTheirBudgetLeastRecentFirstOut) {
@@ -129,5 +149,8 @@ TEST(PictureVariants, TintedCopiesAreKeptWithinTheirBudgetLeastRecentFirstOut) {
     EXPECT_EQ(variants.uniformPixel(*huge), 0u);
     auto mixed = picture(2, 1, [](int x, int) { return x ? 1u : 2u; });
     EXPECT_FALSE(variants.uniformPixel(*mixed).has_value());
+    EXPECT_TRUE(variants.isOpaque(*big));
+    EXPECT_FALSE(variants.isOpaque(*huge));
+    EXPECT_FALSE(variants.isOpaque(*mixed));
     EXPECT_NE(mixed->id, big->id);
 }
