@@ -26,6 +26,7 @@ bool encodePngFile(const std::string& path, const std::uint8_t* rgba, int width,
         error = SDL_GetError();
         return false;
     }
+    IMG_Init(IMG_INIT_PNG);
     bool written = IMG_SavePNG(surface, path.c_str()) == 0;
     if (!written)
         error = SDL_GetError();
@@ -58,14 +59,28 @@ struct Encoder {
     ~Encoder() { png_destroy_write_struct(&png, &info); }
 };
 
+// Whether every pixel is fully opaque: a game frame always is.
+bool everyPixelOpaque(const std::uint8_t* rgba, int width, int height, int pitch) {
+    for (int y = 0; y < height; ++y) {
+        const std::uint8_t* row = rgba + static_cast<std::ptrdiff_t>(y) * pitch;
+        for (int x = 0; x < width; ++x)
+            if (row[x * 4 + 3] != 255)
+                return false;
+    }
+    return true;
+}
+
 bool encode(Encoder& encoder, std::FILE* file, const std::uint8_t* rgba, int width, int height,
-            int pitch) {
+            int pitch, bool opaque) {
     png_structp png = encoder.png;
     if (setjmp(png_jmpbuf(png)))
         return false;
     png_init_io(png, file);
+    // Opaque pixels are written without their alpha: a quarter less to compress, and the files
+    // come out no larger than at the default settings with alpha.
     png_set_IHDR(png, encoder.info, static_cast<png_uint_32>(width),
-                 static_cast<png_uint_32>(height), 8, PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE,
+                 static_cast<png_uint_32>(height), 8,
+                 opaque ? PNG_COLOR_TYPE_RGB : PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE,
                  PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     // Level 1 with rows left unfiltered: on the game's screenshots over four times faster to
     // write than zlib's default level with libpng trying every filter on every row, and both
@@ -74,6 +89,8 @@ bool encode(Encoder& encoder, std::FILE* file, const std::uint8_t* rgba, int wid
     png_set_compression_level(png, 1);
     png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
     png_write_info(png, encoder.info);
+    if (opaque)
+        png_set_filler(png, 0, PNG_FILLER_AFTER);  // the rows keep their alpha byte: skipped
     for (int y = 0; y < height; ++y)
         png_write_row(png, rgba + static_cast<std::ptrdiff_t>(y) * pitch);
     png_write_end(png, nullptr);
@@ -101,7 +118,8 @@ bool encodePngFile(const std::string& path, const std::uint8_t* rgba, int width,
         error = "out of memory";
         return false;
     }
-    if (!encode(encoder, file.get(), rgba, width, height, pitch))
+    bool opaque = everyPixelOpaque(rgba, width, height, pitch);
+    if (!encode(encoder, file.get(), rgba, width, height, pitch, opaque))
         return false;
     // A full disk may show only when the buffered rest is written out.
     if (std::fflush(file.get()) != 0 || std::ferror(file.get())) {

@@ -1,6 +1,6 @@
 // Writing RGBA pixels as a PNG file, cheaply: screenshots and photos are taken while the game
-// runs, so they are compressed fast (zlib level 1, rows unfiltered) rather than small; the
-// files come out about a sixth larger than at libpng's and zlib's default settings.
+// runs, so they are compressed fast (zlib level 1, rows unfiltered) rather than small, and
+// opaque pictures (every game frame) are written without their alpha channel.
 #pragma once
 
 #include <cstdint>

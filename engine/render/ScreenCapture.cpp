@@ -109,7 +109,6 @@ void ScreenCapture::frameBuilt(const DrawList& list, float fadeOverlay, Size pix
 void ScreenCapture::queue(std::shared_ptr<Job> job) {
 #if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
     // A browser build without threads encodes right here; the answer still comes next frame.
-    IMG_Init(IMG_INIT_PNG);
     runJob(std::move(job));
     return;
 #endif

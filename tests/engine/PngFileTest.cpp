@@ -12,7 +12,11 @@
 
 namespace fs = std::filesystem;
 
-TEST(PngFile, WritesPixelsThatReadBackExactly) {
+// Translucent pixels keep their alpha; opaque pictures (written without it) read back opaque.
+class PngFileRoundTrip : public ::testing::TestWithParam<bool> {};
+
+TEST_P(PngFileRoundTrip, WritesPixelsThatReadBackExactly) {
+    const bool opaque = GetParam();
     constexpr int kWidth = 5, kHeight = 3, kPitch = kWidth * 4 + 8;  // padded rows
     std::vector<std::uint8_t> rgba(kPitch * kHeight, 0xee);
     for (int y = 0; y < kHeight; ++y)
@@ -21,7 +25,8 @@ TEST(PngFile, WritesPixelsThatReadBackExactly) {
             p[0] = static_cast<std::uint8_t>(x * 50);
             p[1] = static_cast<std::uint8_t>(y * 100);
             p[2] = static_cast<std::uint8_t>(255 - x * 40);
-            p[3] = static_cast<std::uint8_t>(x == 0 ? 0 : 60 * x);  // clear to nearly opaque
+            // clear to nearly opaque, or all opaque
+            p[3] = opaque ? 255 : static_cast<std::uint8_t>(x == 0 ? 0 : 60 * x);
         }
     fs::path path = fs::temp_directory_path() / ("png-file-" + std::to_string(getpid()) + ".png");
     std::string error;
@@ -39,10 +44,13 @@ TEST(PngFile, WritesPixelsThatReadBackExactly) {
                     static_cast<const std::uint8_t*>(read->pixels)[y * read->pitch + x * 4 + c],
                     rgba[y * kPitch + x * 4 + c])
                     << x << "," << y << " channel " << c;
+    EXPECT_EQ(SDL_ISPIXELFORMAT_ALPHA(loaded->format->format), !opaque);
     SDL_FreeSurface(read);
     SDL_FreeSurface(loaded);
     fs::remove(path);
 }
+
+INSTANTIATE_TEST_SUITE_P(AlphaOrNot, PngFileRoundTrip, ::testing::Bool());
 
 TEST(PngFile, AFileThatCannotBeMadeIsAnError) {
     std::uint8_t pixel[4] = {1, 2, 3, 4};
