@@ -5,6 +5,10 @@
 #    (promotion, thumbnail sheet and exit picture), and the same pictures already on disk from
 #    an earlier launch: the downloads fail, the plain forms are used, and the peak resident
 #    memory of the process (getrusage of the child) stays under the limit;
+#  - PNGs whose header is good and whose body is broken (bad compressed data, cut short, the
+#    header alone, a chunk declaring 2 GiB) are failed downloads: flags false, files deleted;
+#  - three legal 4096 x 4096 PNGs of about 55 kB are downloaded and shown (the thumbnail sheet,
+#    the promotion, the exit dialog's icons) within the memory limit;
 #  - a launch ended in the middle of a dripping transfer leaves a temporary file, which the
 #    next launch removes.
 #
@@ -111,6 +115,43 @@ def main():
         if args.memory_limit_mb > 0 and peak >= args.memory_limit_mb:
             fail("%s: peak memory %.1f MB is not under %.0f MB"
                  % (mode, peak, args.memory_limit_mb))
+
+    # Broken bodies behind a good header: each is found before the download counts as done.
+    pictures = ("exitImage.png", "adImage.png", "newImage.png")
+    for mode in promo_server.BROKEN_BODY_MODES:
+        data = os.path.join(args.work, "data-" + mode)
+        os.makedirs(data)
+        server = Server(args.server, mode, args.work)
+        try:
+            status, _ = run_measured(args, data, server, plain, mode)
+        finally:
+            server.stop()
+        if status != 0:
+            fail("%s: the play script failed (exit %d); see %s.jsonl.out" % (mode, status, mode))
+        kept = [p for p in pictures if os.path.exists(os.path.join(data, p))]
+        if kept:
+            fail("%s: broken pictures kept on disk: %s" % (mode, ", ".join(kept)))
+        print("%s: every download failed, no file kept" % mode)
+
+    # Big legal pictures, all three shown: memory bounded by where they are shown.
+    data = os.path.join(args.work, "data-big")
+    os.makedirs(data)
+    big_script = os.path.join(args.work, "big-pictures.play")
+    with open(os.path.join(args.scripts, "big-pictures.play")) as template:
+        text = template.read().replace("{data}", data)
+    with open(big_script, "w") as out:
+        out.write(text)
+    server = Server(args.server, "big-legal", args.work)
+    try:
+        status, peak = run_measured(args, data, server, big_script, "big-legal")
+    finally:
+        server.stop()
+    print("big-legal: three %d x %d pictures shown, peak resident memory %.1f MB"
+          % (promo_server.BIG_LEGAL_SIDE, promo_server.BIG_LEGAL_SIDE, peak))
+    if status != 0:
+        fail("big-legal: the play script failed (exit %d); see big-legal.jsonl.out" % status)
+    if args.memory_limit_mb > 0 and peak >= args.memory_limit_mb:
+        fail("big-legal: peak memory %.1f MB is not under %.0f MB" % (peak, args.memory_limit_mb))
 
     # A launch ended during a transfer, then the next launch.
     data = os.path.join(args.work, "data-cut")
