@@ -14,11 +14,13 @@ import sys
 import tempfile
 
 
-def run(command):
-    """Runs `command` headless; returns (exit status, peak resident MB, its output)."""
+def run(command, folder):
+    """Runs `command` headless in `folder` (where its screenshots go); returns (exit status,
+    peak resident MB, its output)."""
     env = dict(os.environ, SDL_VIDEODRIVER="dummy", SDL_AUDIODRIVER="dummy")
     with tempfile.TemporaryFile("w+") as out:
-        process = subprocess.Popen(command, stdout=out, stderr=subprocess.STDOUT, env=env)
+        process = subprocess.Popen(command, stdout=out, stderr=subprocess.STDOUT, env=env,
+                                   cwd=folder)
         _, status, usage = os.wait4(process.pid, 0)
         out.seek(0)
         return os.waitstatus_to_exitcode(status), usage.ru_maxrss / 1024.0, out.read()
@@ -31,7 +33,7 @@ def main():
     assets = os.path.join(build, "assets")
     with tempfile.TemporaryDirectory() as data:
         status, peak, output = run([game, "--demo", "--assets", assets,
-                                    "--data-dir", os.path.join(data, "demo")])
+                                    "--data-dir", os.path.join(data, "demo")], data)
         decoded = re.search(r"(\d+) picture files decoded", output)
         print("peak MB demo: %.1f (%s picture files decoded)%s"
               % (peak, decoded.group(1) if decoded else "?",
@@ -41,7 +43,7 @@ def main():
         for script in scripts:
             name = os.path.basename(script)
             status, peak, _ = run([game, "--headless", "--assets", assets, "--data-dir",
-                                   os.path.join(data, name), "--script", script])
+                                   os.path.join(data, name), "--script", script], data)
             worst = max(worst, peak)
             print("peak MB %s: %.1f%s" % (name, peak, "" if status == 0 else " [exit %d]" % status))
         print("peak MB worst level script: %.1f" % worst)

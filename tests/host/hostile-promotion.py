@@ -75,6 +75,37 @@ def run_measured(args, data, server, script, name):
     return process.returncode, usage.ru_maxrss / 1024.0
 
 
+PICTURES = ("exitImage.png", "adImage.png", "newImage.png")
+
+
+def data_folder(args, mode):
+    return os.path.join(args.work, "data-" + mode)
+
+
+def run_mode(args, mode, script, earlier=None):
+    """Runs `script` against the server in `mode` with a new data folder, holding `earlier` as
+    every picture when given; fails unless the script passes. Returns (data folder, peak MB)."""
+    data = data_folder(args, mode)
+    os.makedirs(data)
+    if earlier:
+        for picture in PICTURES:
+            with open(os.path.join(data, picture), "wb") as out:
+                out.write(earlier)
+    server = Server(args.server, mode, args.work)
+    try:
+        status, peak = run_measured(args, data, server, script, mode)
+    finally:
+        server.stop()
+    if status != 0:
+        fail("%s: the play script failed (exit %d); see %s.jsonl.out" % (mode, status, mode))
+    return data, peak
+
+
+def check_peak(args, mode, peak):
+    if args.memory_limit_mb > 0 and peak >= args.memory_limit_mb:
+        fail("%s: peak memory %.1f MB is not under %.0f MB" % (mode, peak, args.memory_limit_mb))
+
+
 def temporary_files(folder):
     return sorted(n for n in os.listdir(folder) if ".download-" in n)
 
@@ -97,61 +128,30 @@ def main():
     on_disk = promo_server.huge_png(promo_server.HUGE_PNG_SIDE)
     runs = [("huge-png", None), ("huge-gif", None), ("notmodified", on_disk)]
     for mode, earlier in runs:
-        data = os.path.join(args.work, "data-" + mode)
-        os.makedirs(data)
-        if earlier:
-            for picture in ("exitImage.png", "adImage.png", "newImage.png"):
-                with open(os.path.join(data, picture), "wb") as out:
-                    out.write(earlier)
-        server = Server(args.server, mode, args.work)
-        try:
-            status, peak = run_measured(args, data, server, plain, mode)
-        finally:
-            server.stop()
+        _, peak = run_mode(args, mode, plain, earlier)
         print("%s: peak resident memory %.1f MB" % (mode + (" (on disk)" if earlier else ""),
                                                    peak))
-        if status != 0:
-            fail("%s: the play script failed (exit %d); see %s.jsonl.out" % (mode, status, mode))
-        if args.memory_limit_mb > 0 and peak >= args.memory_limit_mb:
-            fail("%s: peak memory %.1f MB is not under %.0f MB"
-                 % (mode, peak, args.memory_limit_mb))
+        check_peak(args, mode, peak)
 
     # Broken bodies behind a good header: each is found before the download counts as done.
-    pictures = ("exitImage.png", "adImage.png", "newImage.png")
     for mode in promo_server.BROKEN_BODY_MODES:
-        data = os.path.join(args.work, "data-" + mode)
-        os.makedirs(data)
-        server = Server(args.server, mode, args.work)
-        try:
-            status, _ = run_measured(args, data, server, plain, mode)
-        finally:
-            server.stop()
-        if status != 0:
-            fail("%s: the play script failed (exit %d); see %s.jsonl.out" % (mode, status, mode))
-        kept = [p for p in pictures if os.path.exists(os.path.join(data, p))]
+        data, _ = run_mode(args, mode, plain)
+        kept = [p for p in PICTURES if os.path.exists(os.path.join(data, p))]
         if kept:
             fail("%s: broken pictures kept on disk: %s" % (mode, ", ".join(kept)))
         print("%s: every download failed, no file kept" % mode)
 
     # Big legal pictures, all three shown: memory bounded by where they are shown.
-    data = os.path.join(args.work, "data-big")
-    os.makedirs(data)
+    mode = "big-legal"
     big_script = os.path.join(args.work, "big-pictures.play")
     with open(os.path.join(args.scripts, "big-pictures.play")) as template:
-        text = template.read().replace("{data}", data)
+        text = template.read().replace("{data}", data_folder(args, mode))
     with open(big_script, "w") as out:
         out.write(text)
-    server = Server(args.server, "big-legal", args.work)
-    try:
-        status, peak = run_measured(args, data, server, big_script, "big-legal")
-    finally:
-        server.stop()
-    print("big-legal: three %d x %d pictures shown, peak resident memory %.1f MB"
-          % (promo_server.BIG_LEGAL_SIDE, promo_server.BIG_LEGAL_SIDE, peak))
-    if status != 0:
-        fail("big-legal: the play script failed (exit %d); see big-legal.jsonl.out" % status)
-    if args.memory_limit_mb > 0 and peak >= args.memory_limit_mb:
-        fail("big-legal: peak memory %.1f MB is not under %.0f MB" % (peak, args.memory_limit_mb))
+    _, peak = run_mode(args, mode, big_script)
+    print("%s: three %d x %d pictures shown, peak resident memory %.1f MB"
+          % (mode, promo_server.BIG_LEGAL_SIDE, promo_server.BIG_LEGAL_SIDE, peak))
+    check_peak(args, mode, peak)
 
     # A launch ended during a transfer, then the next launch.
     data = os.path.join(args.work, "data-cut")
