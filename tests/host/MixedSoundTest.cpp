@@ -3,13 +3,8 @@
 // full scale. Each run prints its peak and loudness.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <cstdio>
-#include <filesystem>
-#include <fstream>
 #include <memory>
-#include <sstream>
 #include <string>
 
 #include "engine/audio/AudioEngine.h"
@@ -17,13 +12,10 @@
 #include "engine/audio/MixPacer.h"
 #include "engine/audio/MixerBackend.h"
 #include "engine/core/Director.h"
-#include "engine/io/FileUtils.h"
-#include "engine/render/Renderer.h"
-#include "game/ShellTestFixture.h"
 #include "host/FrameLoop.h"
 #include "host/GameSession.h"
-#include "host/PlayScript.h"
 #include "host/ScriptRunner.h"
+#include "host/ScriptedGameWorld.h"
 #include "support/DiskMixer.h"
 
 namespace {
@@ -57,29 +49,13 @@ void PrintTo(const MixedRun& run, std::ostream* out) {
     *out << run.name;
 }
 
-class MixedSound : public GameWorld, public testing::WithParamInterface<MixedRun> {
+class MixedSound : public ScriptedGameWorld, public testing::WithParamInterface<MixedRun> {
 protected:
-    void SetUp() override {
-        GameWorld::SetUp();
-        files_ = std::filesystem::temp_directory_path() /
-                 ("mixed-sound-" + std::to_string(::getpid()) + "-" + GetParam().name);
-        std::filesystem::create_directories(files_);
-        engine::FileUtils::instance().setWritablePath(files_.string());
-        renderer_ = engine::Renderer::createOffscreen({960, 640});
-        engine::Director::instance().setFrameDrawer(renderer_.get());
-    }
     void TearDown() override {
         engine::Director::instance().removeFrameHook(hook_);
         pacer_.reset();
         engine::AudioEngine::instance().reset();
-        if (renderer_)
-            renderer_->waitForCaptures();
-        GameWorld::TearDown();
-        engine::Director::instance().setFrameDrawer(nullptr);
-        renderer_.reset();
-        engine::FileUtils::instance().setWritablePath("");
-        std::error_code ec;
-        std::filesystem::remove_all(files_, ec);
+        ScriptedGameWorld::TearDown();
     }
 
     // The mixer on the disk driver, writing nowhere and never waiting, paced by the frames.
@@ -113,10 +89,7 @@ protected:
             host::advanceHeadless(kLaunchSeconds);
             return;
         }
-        std::ifstream in(std::string(PLAYTHROUGH_DIR) + "/" + run.script + ".play");
-        std::stringstream text;
-        text << in.rdbuf();
-        host::ParsedScript script = host::parsePlayScript(text.str());
+        host::ParsedScript script = readScript(run.script);
         ASSERT_TRUE(script.ok()) << run.script;
         host::ScriptRunner runner(game, renderer_.get());
         runner.screenshotFolder = files_.string();
@@ -124,8 +97,6 @@ protected:
         EXPECT_EQ(result.status, 0) << result.failure;
     }
 
-    std::filesystem::path files_;
-    std::unique_ptr<engine::Renderer> renderer_;
     std::unique_ptr<engine::MixPacer> pacer_;
     std::size_t hook_ = 0;
     bool stuck_ = false;
