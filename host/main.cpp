@@ -15,6 +15,7 @@
 #include "engine/base/Log.h"
 #include "engine/core/Director.h"
 #include "engine/io/FileUtils.h"
+#include "engine/io/TextureCache.h"
 #include "engine/platform/Device.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Window.h"
@@ -24,6 +25,7 @@
 #include "host/FrameLoop.h"
 #include "host/GameSession.h"
 #include "host/HostSetup.h"
+#include "host/MemoryPolicy.h"
 #include "host/Options.h"
 #include "host/PlayScript.h"
 #include "host/ScriptRunner.h"
@@ -89,8 +91,12 @@ int runScript(host::HostEnvironment& env, const std::string& scriptPath, bool de
         std::fprintf(stderr, "%s: %s\n", scriptPath.c_str(), result.failure.c_str());
         return result.status;
     }
-    if (demo)
+    if (demo) {
         std::printf("demo: done; screenshots of every screen are in %s\n", folder.c_str());
+        std::printf(
+            "demo: %llu picture files decoded\n",
+            static_cast<unsigned long long>(engine::TextureCache::instance().decodeCount()));
+    }
     return 0;
 }
 
@@ -141,6 +147,7 @@ int runWindow(const host::Options& options, host::HostEnvironment& env,
 }  // namespace
 
 int main(int argc, char** argv) {
+    host::returnLargeBuffersToSystem();
     host::ParseResult parsed = host::parseOptions(argc, argv);
     if (!parsed.error.empty()) {
         std::fprintf(stderr, "tamberlune: %s\n", parsed.error.c_str());
