@@ -19,6 +19,7 @@
 #include "engine/base/Log.h"
 #include "engine/io/FileUtils.h"
 #include "engine/io/KeyValueStore.h"
+#include "support/StoreFile.h"
 
 using namespace engine;
 namespace fs = std::filesystem;
@@ -34,25 +35,6 @@ std::string readBytes(const fs::path& path) {
 
 void writeBytes(const fs::path& path, const std::string& bytes) {
     std::ofstream(path, std::ios::binary) << bytes;
-}
-
-// The value of `key` as a second connection reads it from the file, "(absent)" without a row.
-std::string valueInFile(const std::string& file, const std::string& key) {
-    sqlite3* other = nullptr;
-    std::string answer = "(no file)";
-    if (sqlite3_open_v2(file.c_str(), &other, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
-        sqlite3_stmt* stmt = nullptr;
-        answer = "(absent)";
-        if (sqlite3_prepare_v2(other, "SELECT value FROM entries WHERE key = ?", -1, &stmt,
-                               nullptr) == SQLITE_OK) {
-            sqlite3_bind_text(stmt, 1, key.c_str(), -1, SQLITE_TRANSIENT);
-            if (sqlite3_step(stmt) == SQLITE_ROW)
-                answer = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
-        }
-        sqlite3_finalize(stmt);
-    }
-    sqlite3_close(other);
-    return answer;
 }
 
 extern "C" char** environ;
@@ -203,21 +185,21 @@ TEST_F(KeyValueStoreTest, HeldWritesReachTheFileTogetherWhenCommitted) {
     store().setInt("load", 7);
     store().setBool("soundState", true);
     EXPECT_EQ(store().intForKey("load"), 7);  // readable at once, on disk only later
-    EXPECT_EQ(valueInFile(file_, "load"), "5");
-    EXPECT_EQ(valueInFile(file_, "soundState"), "(absent)");
+    EXPECT_EQ(testsupport::valueInStoreFile(file_, "load"), "5");
+    EXPECT_EQ(testsupport::valueInStoreFile(file_, "soundState"), "(absent)");
 
     store().commitHeldWrites();
     EXPECT_FALSE(store().isHoldingWrites());
-    EXPECT_EQ(valueInFile(file_, "load"), "7");
-    EXPECT_EQ(valueInFile(file_, "soundState"), "1");
+    EXPECT_EQ(testsupport::valueInStoreFile(file_, "load"), "7");
+    EXPECT_EQ(testsupport::valueInStoreFile(file_, "soundState"), "1");
     store().setInt("show", 1);  // the hold is over: each write on disk as it returns
-    EXPECT_EQ(valueInFile(file_, "show"), "1");
+    EXPECT_EQ(testsupport::valueInStoreFile(file_, "show"), "1");
 
     // Closing (the next open too) commits what is still held.
     store().holdWrites();
     store().setString("adImagePath", "NULL");
     store().close();
-    EXPECT_EQ(valueInFile(file_, "adImagePath"), "NULL");
+    EXPECT_EQ(testsupport::valueInStoreFile(file_, "adImagePath"), "NULL");
     EXPECT_TRUE(storeLines_.empty());
 }
 
