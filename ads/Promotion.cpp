@@ -6,6 +6,7 @@
 
 #include "ads/PromotionExitList.h"
 #include "ads/PromotionLinks.h"
+#include "ads/ServerText.h"
 #include "engine/base/ContentError.h"
 #include "engine/base/Log.h"
 #include "engine/io/FileUtils.h"
@@ -16,10 +17,6 @@
 
 namespace {
 
-constexpr double kConnectTimeoutSeconds = 4;
-// However slowly a server sends, a text request or a picture download ends after this long.
-constexpr double kTransferLimitSeconds = 20;
-const char* const kRequestTag = "Get Response";
 const char* const kNull = "NULL";
 
 // One row of the pictures table.
@@ -43,10 +40,6 @@ std::string& serverAddressSetting() {
 
 engine::KeyValueStore& store() {
     return engine::KeyValueStore::instance();
-}
-
-bool isGoodReply(const engine::WebResponse* response) {
-    return response && response->succeeded && response->statusCode == 200;
 }
 
 // Starts `picture`'s download once per object, from a web address only.
@@ -119,21 +112,12 @@ Promotion::~Promotion() {
 }
 
 void Promotion::request(const char* path, ReplyHandler handler) {
-    const std::string& server = serverAddress();
-    if (server.empty()) {
-        // No server is the same as no network: the reply fails.
-        (this->*handler)(nullptr, nullptr);
-        return;
-    }
-    engine::WebClient* client = &engine::WebClient::instance();
-    client->setConnectTimeout(kConnectTimeoutSeconds);
-    client->setTotalTimeout(kTransferLimitSeconds);
+    // Without a server the reply fails at once, as without network.
     std::weak_ptr<Promotion*> weak = alive_;
-    client->get(server + path, kRequestTag,
-                [weak, client, handler](const engine::WebResponse& response) {
-                    if (auto self = weak.lock())
-                        ((*self)->*handler)(client, &response);
-                });
+    requestServerText(path, [weak, handler](const engine::WebResponse* response) {
+        if (auto self = weak.lock())
+            ((*self)->*handler)(response ? &engine::WebClient::instance() : nullptr, response);
+    });
 }
 
 void Promotion::callForLinks() {
@@ -145,7 +129,7 @@ void Promotion::callForLinks() {
 }
 
 void Promotion::onHttpRequestCompleted(engine::WebClient*, const engine::WebResponse* response) {
-    if (!isGoodReply(response)) {
+    if (!isGoodServerReply(response)) {
         if (response)
             engine::logFormat("promotion: exit list not loaded: %s", response->error.c_str());
         store().setBool("laodingImages", false);
@@ -160,7 +144,7 @@ void Promotion::onHttpRequestCompleted(engine::WebClient*, const engine::WebResp
 }
 
 void Promotion::onHttpRequestCompleted2(engine::WebClient*, const engine::WebResponse* response) {
-    if (!isGoodReply(response)) {
+    if (!isGoodServerReply(response)) {
         if (response)
             engine::logFormat("promotion: rules text not loaded: %s", response->error.c_str());
         store().setBool("laodingImages", false);
