@@ -407,11 +407,17 @@ void KeyValueStore::setString(const std::string& key, const std::string& value) 
 
 void KeyValueStore::write(const std::string& key, Value value) {
     ensureOpen();
+    // The file already holds a value the mirror holds (the mirror is read from it, and every
+    // change goes to it), so writing the same again needs no wait for the disk; most launches
+    // write the start values the last one left.
+    auto it = entries_.find(key);
+    bool unchanged = it != entries_.end() && it->second == value;
     entries_[key] = value;
-    if (holding_ && db_) {
-        held_[key] = value;
-    } else if (std::string failure; db_ && !saveEntry(key, value, &failure)) {
-        stopWritingFile("\"" + key + "\"", failure);
+    if (!unchanged && db_) {
+        if (holding_)
+            held_[key] = value;
+        else if (std::string failure; !saveEntry(key, value, &failure))
+            stopWritingFile("\"" + key + "\"", failure);
     }
     // Copy so that an observer may remove itself while being called.
     auto observers = observers_;

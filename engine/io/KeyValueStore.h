@@ -60,8 +60,9 @@ public:
     std::map<std::string, Value> entries();
 
     // Each write replaces the key's value and type, is readable at once, and is committed to the
-    // file before the call returns. A file that stops taking writes is reported once, after
-    // which the store keeps its values in memory.
+    // file before the call returns (a write of the value and type already stored touches no
+    // file). A file that stops taking writes is reported once, after which the store keeps its
+    // values in memory.
     void setBool(const std::string& key, bool value);
     void setInt(const std::string& key, int value);
     void setString(const std::string& key, const std::string& value);

@@ -178,6 +178,18 @@ TEST_F(KeyValueStoreTest, EachWriteIsCommittedBeforeTheCallReturns) {
     sqlite3_close(other);
 }
 
+TEST_F(KeyValueStoreTest, WritingTheStoredValueAgainLeavesTheFileAloneButAnotherTypeDoesNot) {
+    store().open(file_);
+    store().setInt("adData", 1);
+    const std::string written = readBytes(file_);
+    store().setInt("adData", 1);
+    EXPECT_EQ(readBytes(file_), written);
+    store().setBool("adData", true);  // the same number, but a boolean now
+    EXPECT_NE(readBytes(file_), written);
+    reopen();
+    EXPECT_EQ(store().valueForKey("adData"), Value(true));
+}
+
 TEST_F(KeyValueStoreTest, HeldWritesReachTheFileTogetherWhenCommitted) {
     store().open(file_);
     store().setInt("load", 5);
