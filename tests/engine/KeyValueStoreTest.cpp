@@ -2,7 +2,6 @@
 // committed together, recovery from damaged files, files held by another program, awkward keys
 // and values, and write observers.
 #include <gtest/gtest.h>
-#include <spawn.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -19,6 +18,7 @@
 #include "engine/base/Log.h"
 #include "engine/io/FileUtils.h"
 #include "engine/io/KeyValueStore.h"
+#include "support/ChildProcess.h"
 #include "support/StoreFile.h"
 
 using namespace engine;
@@ -37,57 +37,45 @@ void writeBytes(const fs::path& path, const std::string& bytes) {
     std::ofstream(path, std::ios::binary) << bytes;
 }
 
-extern "C" char** environ;
-
 // Another program holding an exclusive lock on a store file for a while: a Python child, so
 // that no SQLite state of this process crosses a fork.
 class LockHolder {
 public:
     // Starts the child and returns once it holds the lock; false if it never does.
     bool hold(const std::string& file, double seconds) {
-        int out[2];
-        if (::pipe(out) != 0)
-            return false;
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
-        posix_spawn_file_actions_addclose(&actions, out[0]);
-        posix_spawn_file_actions_addclose(&actions, out[1]);
-        std::string program =
+        const char* program =
             "import sqlite3, sys, time\n"
             "db = sqlite3.connect(sys.argv[1], isolation_level=None)\n"
             "db.execute('BEGIN EXCLUSIVE')\n"
             "print('locked', flush=True)\n"
             "time.sleep(float(sys.argv[2]))\n";
-        std::string duration = std::to_string(seconds);
-        std::vector<std::string> args = {"python3", "-c", program, file, duration};
-        std::vector<char*> argv;
-        for (auto& arg : args)
-            argv.push_back(arg.data());
-        argv.push_back(nullptr);
-        int spawned = posix_spawnp(&pid_, "python3", &actions, nullptr, argv.data(), environ);
-        posix_spawn_file_actions_destroy(&actions);
-        ::close(out[1]);
-        char said[6] = {};
-        bool locked =
-            spawned == 0 && ::read(out[0], said, 6) == 6 && std::string(said, 6) == "locked";
-        ::close(out[0]);
-        if (spawned != 0)
-            pid_ = -1;
-        return locked;
+        out_ = testsupport::spawnReadingOutput(
+            {"python3", "-c", program, file, std::to_string(seconds)}, &pid_);
+        if (out_ < 0)
+            return false;
+        // The pipe stays open until the child ends, so no late write of its kills it early.
+        std::string said;
+        char c = 0;
+        while (::read(out_, &c, 1) == 1 && c != '\n')
+            said += c;
+        return said == "locked";
     }
     // Waits until the child has let go.
     void wait() {
-        if (pid_ <= 0)
-            return;
-        int status = 0;
-        ::waitpid(pid_, &status, 0);
-        pid_ = -1;
+        if (pid_ > 0) {
+            int status = 0;
+            ::waitpid(pid_, &status, 0);
+            pid_ = -1;
+        }
+        if (out_ >= 0)
+            ::close(out_);
+        out_ = -1;
     }
     ~LockHolder() { wait(); }
 
 private:
     pid_t pid_ = -1;
+    int out_ = -1;
 };
 
 class KeyValueStoreTest : public testing::Test {
