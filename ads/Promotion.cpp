@@ -6,7 +6,6 @@
 
 #include "ads/PromotionExitList.h"
 #include "ads/PromotionLinks.h"
-#include "ads/ServerText.h"
 #include "engine/base/ContentError.h"
 #include "engine/base/Log.h"
 #include "engine/io/FileUtils.h"
@@ -17,6 +16,7 @@
 
 namespace {
 
+const char* const kRequestTag = "Get Response";
 const char* const kNull = "NULL";
 
 // One row of the pictures table.
@@ -40,6 +40,10 @@ std::string& serverAddressSetting() {
 
 engine::KeyValueStore& store() {
     return engine::KeyValueStore::instance();
+}
+
+bool isGoodReply(const engine::WebResponse* response) {
+    return response && response->succeeded && response->statusCode == 200;
 }
 
 // Starts `picture`'s download once per object, from a web address only.
@@ -112,12 +116,21 @@ Promotion::~Promotion() {
 }
 
 void Promotion::request(const char* path, ReplyHandler handler) {
-    // Without a server the reply fails at once, as without network.
+    const std::string& server = serverAddress();
+    if (server.empty()) {
+        // No server is the same as no network: the reply fails.
+        (this->*handler)(nullptr, nullptr);
+        return;
+    }
+    engine::WebClient* client = &engine::WebClient::instance();
+    client->setConnectTimeout(kConnectTimeoutSeconds);
+    client->setTotalTimeout(kTransferLimitSeconds);
     std::weak_ptr<Promotion*> weak = alive_;
-    requestServerText(path, [weak, handler](const engine::WebResponse* response) {
-        if (auto self = weak.lock())
-            ((*self)->*handler)(response ? &engine::WebClient::instance() : nullptr, response);
-    });
+    client->get(server + path, kRequestTag,
+                [weak, client, handler](const engine::WebResponse& response) {
+                    if (auto self = weak.lock())
+                        ((*self)->*handler)(client, &response);
+                });
 }
 
 void Promotion::callForLinks() {
@@ -129,7 +142,7 @@ void Promotion::callForLinks() {
 }
 
 void Promotion::onHttpRequestCompleted(engine::WebClient*, const engine::WebResponse* response) {
-    if (!isGoodServerReply(response)) {
+    if (!isGoodReply(response)) {
         if (response)
             engine::logFormat("promotion: exit list not loaded: %s", response->error.c_str());
         store().setBool("laodingImages", false);
@@ -144,7 +157,7 @@ void Promotion::onHttpRequestCompleted(engine::WebClient*, const engine::WebResp
 }
 
 void Promotion::onHttpRequestCompleted2(engine::WebClient*, const engine::WebResponse* response) {
-    if (!isGoodServerReply(response)) {
+    if (!isGoodReply(response)) {
         if (response)
             engine::logFormat("promotion: rules text not loaded: %s", response->error.c_str());
         store().setBool("laodingImages", false);
