@@ -17,9 +17,6 @@
 
 namespace {
 
-constexpr double kConnectTimeoutSeconds = 4;
-// However slowly a server sends, a text request or a picture download ends after this long.
-constexpr double kTransferLimitSeconds = 20;
 const char* const kRequestTag = "Get Response";
 const char* const kNull = "NULL";
 

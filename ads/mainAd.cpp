@@ -499,11 +499,12 @@ void mainAd::onKeyReleased(int keyCode) {
     } else if (!privacyButtonShown && !anyPicture && !privacyClosedOnce) {
         privacyClosedOnce = true;
         closePrivacyNotice();
-    } else if (privacyButtonShown || anyPicture || !dialogPending) {
-        toggleExitDialog();
     } else {
-        dialogPending = false;
-        closePrivacyNotice();
+        // While the exit list is still on its way back builds the plain dialog at once, as the
+        // other screens' dialogs do; the late reply then finds it built.
+        if (dialogPending)
+            loadDefault2();
+        toggleExitDialog();
     }
 }
 

@@ -10,6 +10,10 @@
 #include "engine/io/TextureCache.h"
 #include "frontend/Splash.h"
 
+Policy::~Policy() {
+    commitLaunchStartValues();
+}
+
 bool Policy::init() {
     if (!loadAd::init())
         return false;

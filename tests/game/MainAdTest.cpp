@@ -296,3 +296,49 @@ TEST_F(PromotionPanel, ARulesTextArrivingUnderTheOpenDialogWaitsUntilItHasClosed
         server.stop();
     }
 }
+
+TEST_F(PromotionPanel, BackWhileTheExitListIsOnItsWayOpensThePlainDialogAtOnce) {
+    // A silent server, and one that drips its texts a byte a second (each text would take
+    // minutes): either way back answers at once, and the menu's requests give up within the
+    // promotion's 20 s limit, though the splash dropped the web client that had it.
+    for (const char* mode : {"hang", "drip-texts"}) {
+        SCOPED_TRACE(mode);
+        startServer(mode);
+        engine::WebClient::destroyInstance();
+        store().setBool(storedKey::downloadExitImageComplete, true);
+        store().setString(storedKey::exitImagePath, writePicture("exitImage.png", 400, 400));
+        store().setString(storedKey::rulesMetaResponce, rulesText("on", "on"));
+        mainAd* panel = addPanel();
+        frames(5);
+        ASSERT_TRUE(panel->dialogPending);
+        ASSERT_GT(engine::net::transfersInFlight(), 0u);
+
+        sent_.clear();
+        back();
+        EXPECT_TRUE(panel->dialogOpen);
+        EXPECT_FALSE(panel->dialogPending);
+        EXPECT_EQ(panel->rateButton, nullptr);  // the plain dialog
+        EXPECT_FALSE(sceneTouch());
+        EXPECT_EQ(sentNames(), std::vector<std::string>{"hideAd"});
+        advance(0.5);
+        EXPECT_TRUE(withinReach(panel->yesButton));
+        engine::Node* built = panel->dialogRoot;
+
+        if (std::string(mode) == "drip-texts") {
+            // The web client's own limit would hold them for 60 s.
+            EXPECT_TRUE(testsupport::runFramesUntil(
+                [] { return engine::net::transfersInFlight() == 0; }, 30));
+            EXPECT_EQ(panel->dialogRoot, built);
+            EXPECT_TRUE(panel->dialogOpen);
+        }
+        back();
+        EXPECT_FALSE(panel->dialogOpen);
+        advance(0.6);
+        EXPECT_TRUE(sceneTouch());
+        EXPECT_FALSE(withinReach(panel->yesButton));
+
+        panel->removeFromParent();
+        engine::WebClient::destroyInstance();
+        server.stop();
+    }
+}
