@@ -12,6 +12,7 @@
 #include "engine/io/KeyValueStore.h"
 #include "engine/io/PictureHeader.h"
 #include "engine/net/Downloader.h"
+#include "engine/net/WebAddress.h"
 #include "engine/net/WebClient.h"
 
 namespace {
@@ -54,7 +55,7 @@ void startPicture(Promotion& promotion, bool& started, const std::string& url,
                   const Picture& picture) {
     if (started)
         return;
-    if (!isWebAddress(url)) {
+    if (!engine::net::isWebUrl(url)) {
         engine::logFormat("promotion: not downloading %s from a bad address", picture.fileName);
         return;
     }
@@ -83,7 +84,7 @@ void Promotion::setServerAddress(const std::string& address) {
     std::string trimmed = address;
     while (!trimmed.empty() && trimmed.back() == '/')
         trimmed.pop_back();
-    if (!trimmed.empty() && !isWebAddress(trimmed)) {
+    if (!trimmed.empty() && !engine::net::isWebUrl(trimmed)) {
         engine::logFormat("promotion: ignoring server address that is not http(s): %s",
                           address.c_str());
         trimmed.clear();

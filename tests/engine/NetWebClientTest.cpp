@@ -95,7 +95,8 @@ TEST_F(NetWebClient, RefusesAddressesThatAreNotWebAddressesAtTheNextFrame) {
     EXPECT_EQ(server.requestLog().size(), 0u);
 }
 
-// The one address test of both back ends and the command line: a web scheme and a host.
+// The one address test of both back ends, the command line and the promotion server's texts: a
+// web scheme, a host, and no space or control byte.
 TEST(NetWebAddress, TakesOnlyHttpAndHttpsWithAHost) {
     const std::pair<const char*, bool> cases[] = {
         {"http://127.0.0.1:9/x", true},
@@ -107,6 +108,11 @@ TEST(NetWebAddress, TakesOnlyHttpAndHttpsWithAHost) {
         {"http://user@/x", false},
         {"file:///etc/hostname", false},
         {"ftp://127.0.0.1/x", false},
+        {"//h/p.png", false},
+        {"http://h/a b.png", false},
+        {"http://h/\x01.png", false},
+        {"http://h/\x7f", false},
+        {"http://h/x\n", false},
         {"", false},
     };
     for (const auto& [url, web] : cases)
