@@ -26,8 +26,10 @@ std::string readScriptFile(const std::string& path, std::string& text, std::size
     if (in.bad())
         return "cannot read " + shown;
     if (text.size() > largest)
-        return shown + " is larger than " + std::to_string(largest / (1024 * 1024)) +
-               " MiB; no script is that long";
+        return shown + " is larger than " +
+               (largest % (1024 * 1024) == 0 ? std::to_string(largest / (1024 * 1024)) + " MiB"
+                                             : std::to_string(largest) + " bytes") +
+               "; no script is that long";
     if (text.find('\0') != std::string::npos)
         return shown + " is not text (it holds zero bytes)";
     return {};

@@ -42,8 +42,7 @@ constexpr double kHeadlessLaunchSeconds = 10;
 // What the log file in the data folder is called.
 constexpr const char* kLogFileName = "tamberlune.log";
 
-// An early end: the one line, after the video system (which a display check starts) is shut
-// down, so that nothing it loaded is left behind.
+// An early end: its one line, and SDL shut down for whatever of it was started.
 int refuse(const std::string& line, int status = 2) {
     std::fprintf(stderr, "tamberlune: %s\n", line.c_str());
     SDL_Quit();
@@ -158,13 +157,14 @@ int main(int argc, char** argv) {
         if (std::string why = host::checkAssetFolder(options.assets); !why.empty())
             return refuse(why);
     }
-    bool headless = options.headless || !engine::Window::hasDisplay();
-    if (headless && !options.headless)
-        std::printf("tamberlune: no display found, running headless\n");
-    if (!options.record.empty() && headless)
-        return refuse(
-            "--record records a session in the window; it cannot run headless (with "
-            "--headless, --script, --demo or without a display)");
+    // Everything that can be refused is refused before the display is looked at: once the video
+    // system has been up, the system's libraries leave allocations behind that the sanitizer
+    // build reports as leaks, whatever is shut down.
+    const char* const kNotHeadless =
+        "--record records a session in the window; it cannot run headless (with --headless, "
+        "--script, --demo or without a display)";
+    if (!options.record.empty() && options.headless)
+        return refuse(kNotHeadless);
     if (options.level > 0 && (!options.script.empty() || options.demo))
         return refuse(
             "--level does not go with --script or --demo (a script starts a level with its own "
@@ -188,6 +188,15 @@ int main(int argc, char** argv) {
         return refuse("cannot write in the data folder '" + host::terminalText(dataDir) +
                       "': " + std::strerror(errno));
     logFile.attach();
+    host::Trace trace;
+    if (!options.trace.empty() && !trace.open(options.trace))
+        return refuse(trace.errorText());
+
+    bool headless = options.headless || !engine::Window::hasDisplay();
+    if (headless && !options.headless)
+        std::printf("tamberlune: no display found, running headless\n");
+    if (!options.record.empty() && headless)
+        return refuse(kNotHeadless);  // no display: no video system was left behind
     if (options.seed)
         srand48(*options.seed);
     // Settings, not literals: no promotion server and no privacy page unless they are given.
@@ -200,14 +209,8 @@ int main(int argc, char** argv) {
         host::tearDownHost(env);
         return refuse(error, 1);
     }
-    host::Trace trace;
-    if (!options.trace.empty()) {
-        if (!trace.open(options.trace)) {
-            host::tearDownHost(env);
-            return refuse(trace.errorText());
-        }
+    if (trace.isOpen())
         trace.attach();
-    }
 
     int status = 0;
     if (!options.script.empty()) {
