@@ -86,7 +86,7 @@ const std::vector<OptionDef>& optionTable() {
              return webAddressOrEmpty(v);
          }},
         {"--banner-height", "TAMBERLUNE_BANNER_HEIGHT", "PX",
-         "height of the advertising banner the game is told a phone shows, 0..4096 (default 100)",
+         "the advertising banner's height in pixels, 0..4096 (default 100)",
          [](Options& o, const std::string& v) {
              long px = 0;
              if (!parseLong(v, 0, 4096, &px))
