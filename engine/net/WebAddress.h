@@ -10,5 +10,7 @@ namespace engine::net {
 // control byte anywhere: "http://" alone, "http:///x", "http://:80/x" and "http://user@/x" name
 // no host, and "http://host/a b" is no address.
 bool isWebUrl(std::string_view url);
+// Whether `url` passes isWebUrl with "https://": what a page served over https may fetch.
+bool isSecureWebUrl(std::string_view url);
 
 }  // namespace engine::net

@@ -352,8 +352,13 @@ async function main() {
   process.exit(failed ? 1 : 0);
 }
 
-main().catch((e) => {
-  console.log("FAIL the browser test stopped: " + (e && e.stack ? e.stack : e));
-  console.log(`${passed} passed, ${failed + 1} failed`);
-  process.exit(1);
-});
+// deploy-test.js drives its pages with the same helpers.
+module.exports = { watchConsole, tap, waitForNode };
+
+if (require.main === module) {
+  main().catch((e) => {
+    console.log("FAIL the browser test stopped: " + (e && e.stack ? e.stack : e));
+    console.log(`${passed} passed, ${failed + 1} failed`);
+    process.exit(1);
+  });
+}
