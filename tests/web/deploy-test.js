@@ -7,10 +7,9 @@
 // test writes there. Opens the page the way a shared link naming another server would, first
 // without settings, then with them. Checks that the page refuses promo-server, privacy-url and
 // script in its address; that without settings it asks no server, its privacy notice shows no
-// link and no privacy page opens;
-// that settings which are no web addresses are refused; that with good ones it asks their
-// promotion server and opens their privacy page; and that its content policy refuses a
-// connection to an address outside it. Prints a closing
+// link and no privacy page opens; that settings which are no web addresses are refused; that
+// with good ones it asks their promotion server and opens their privacy page; and that its
+// content policy refuses a connection to an address outside it. Prints a closing
 // "deploy: N passed, N failed" line; the page's console goes to OUT_DIR/deploy-console.log.
 "use strict";
 const fs = require("fs");
