@@ -149,8 +149,7 @@ int main(int argc, char** argv) {
     }
     const host::Options& options = parsed.options;
     if (options.help) {
-        std::string dataDir = options.dataDir.empty() ? host::defaultDataDir() : options.dataDir;
-        std::fputs(host::usageText(dataDir).c_str(), stdout);
+        std::fputs(host::usageText(host::dataFolderOf(options)).c_str(), stdout);
         return 0;
     }
     if (!options.assets.empty()) {
@@ -176,7 +175,7 @@ int main(int argc, char** argv) {
         if (!recorder->open(options.record))
             return refuse(recorder->errorText());
     }
-    std::string dataDir = options.dataDir.empty() ? host::defaultDataDir() : options.dataDir;
+    std::string dataDir = host::dataFolderOf(options);
     if (std::string why = host::prepareDataFolder(dataDir); !why.empty())
         return refuse(why);
     // The terminal gets warnings and errors; the game's diagnostic lines go to the log file
