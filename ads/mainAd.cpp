@@ -2,6 +2,8 @@
 // touches and the back key.
 #include "ads/mainAd.h"
 
+#include <algorithm>
+
 #include "ads/Promotion.h"
 #include "ads/PromotionLinks.h"
 #include "ads/PromotionRules.h"
@@ -315,10 +317,13 @@ ExitDialogNodes mainAd::dialogNodes() const {
 bool mainAd::showThumbnailSheet(const std::string& path) {
     if (!thumbNode)
         return false;
-    engine::Texture* sheet = engine::TextureCache::instance().addImage(path);
+    // The sheet comes from the promotion server, whatever its size: only the corner the four
+    // tiles are cut from is kept, and it must hold them all.
+    engine::PictureFit tilesCorner;
+    tilesCorner.keepWidth = tilesCorner.keepHeight = 2 * tileSize;
+    engine::Texture* sheet = engine::TextureCache::instance().addImage(path, tilesCorner);
     if (!sheet)
         return false;
-    // The sheet comes from the promotion server: it must hold all four tiles.
     if (sheet->width() < 2 * tileSize || sheet->height() < 2 * tileSize) {
         engine::logFormat("thumbnail sheet of %d x %d is too small for its tiles; not shown",
                           sheet->width(), sheet->height());
@@ -331,7 +336,13 @@ bool mainAd::showThumbnailSheet(const std::string& path) {
 bool mainAd::showPromotionPicture(const std::string& path) {
     if (!promoNode)
         return false;
-    engine::Texture* picture = engine::TextureCache::instance().addImage(path);
+    // The picture is stretched over the whole screen: decoded at most at the screen's size in
+    // pixels, whatever size the server sent.
+    engine::Size screen = engine::Director::instance().displayView()->frameSize();
+    engine::PictureFit onScreen;
+    onScreen.maxWidth = static_cast<int>(std::max(screen.width, kDesignSize.width));
+    onScreen.maxHeight = static_cast<int>(std::max(screen.height, kDesignSize.height));
+    engine::Texture* picture = engine::TextureCache::instance().addImage(path, onScreen);
     if (!picture || picture->width() <= 0 || picture->height() <= 0)
         return false;
     promoNode->setTexture(picture);

@@ -13,7 +13,7 @@
 bool Policy::init() {
     if (!loadAd::init())
         return false;
-    engine::TextureCache::instance().removeAllTextures();
+    engine::TextureCache::instance().releaseUnused();
     writeLaunchStartValues();
     return true;
 }

@@ -38,7 +38,7 @@ engine::ParticleSystem* addStoppedBurst(engine::Node* layer, const char* file, f
 bool Splash::init() {
     if (!loadAd::init())
         return false;
-    engine::TextureCache::instance().removeAllTextures();
+    engine::TextureCache::instance().releaseUnused();
     writePromotionStartValues();
 
     podiumBurst = addStoppedBurst(this, "particles/onPodium.plist", 480, 270);

@@ -15,6 +15,7 @@
 #include "engine/base/Log.h"
 #include "engine/core/Director.h"
 #include "engine/io/FileUtils.h"
+#include "engine/io/TextureCache.h"
 #include "engine/platform/Device.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Window.h"
@@ -25,6 +26,7 @@
 #include "host/GameSession.h"
 #include "host/HostSetup.h"
 #include "host/LogFile.h"
+#include "host/MemoryPolicy.h"
 #include "host/Options.h"
 #include "host/PlayScript.h"
 #include "host/ScriptFile.h"
@@ -87,11 +89,15 @@ int runScript(host::HostEnvironment& env, const std::string& scriptPath, bool de
         host::printErrorLines(scriptPath, {result.failure});
         return result.status;
     }
-    if (demo)
+    if (demo) {
         std::printf("demo: done; screenshots of every screen are in %s\n", folder.c_str());
-    else
+        std::printf(
+            "demo: %llu picture files decoded\n",
+            static_cast<unsigned long long>(engine::TextureCache::instance().decodeCount()));
+    } else {
         std::printf("play: result passed (%.2f s of game time)\n",
                     engine::Director::instance().totalTime());
+    }
     return 0;
 }
 
@@ -142,6 +148,7 @@ int runWindow(const host::Options& options, host::HostEnvironment& env,
 }  // namespace
 
 int main(int argc, char** argv) {
+    host::returnLargeBuffersToSystem();
     host::ParseResult parsed = host::parseOptions(argc, argv);
     if (!parsed.error.empty()) {
         std::fprintf(stderr, "tamberlune: %s\n", parsed.error.c_str());

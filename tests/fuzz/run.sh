@@ -10,7 +10,7 @@ jobs="${2:-$(nproc)}"
 out=build/fuzz
 mkdir -p "$out/obj"
 
-packages=(sdl2 SDL2_image SDL2_mixer sqlite3 jansson libcurl pixman-1)
+packages=(sdl2 SDL2_image SDL2_mixer sqlite3 jansson libcurl pixman-1 libpng)
 read -r -a cflags <<<"$(pkg-config --cflags "${packages[@]}")"
 read -r -a libs <<<"$(pkg-config --libs "${packages[@]}")"
 launcher=()

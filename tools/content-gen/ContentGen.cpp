@@ -30,7 +30,7 @@ namespace {
 // existing placeholders are remade.
 constexpr const char* kGeneratorVersion = "1";
 // The same for sounds alone (2: matched in loudness, with headroom).
-constexpr const char* kSoundVersion = "2";
+constexpr const char* kSoundVersion = "3";
 
 struct SourceFile {
     fs::path path;

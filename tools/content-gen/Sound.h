@@ -17,6 +17,10 @@ inline constexpr int kSampleRate = 44100;  // Hz; every placeholder sound is mon
 inline constexpr double kLoudnessWindow = 0.4;    // seconds
 inline constexpr double kLoudnessTarget = 0.158;  // -16 dBFS
 inline constexpr double kPeakLimit = 0.473;       // -6.5 dBFS
+// Matching never takes a sound more than 9.5 dB under the level it was first made at (its peak
+// at 0.85 of full scale): with the mixer's +4 dB, a sound alone plays at most 5.5 dB quieter
+// than it did, and the loudest (the chirps) stay a little over the target instead.
+inline constexpr double kQuietestPeak = 0.85 * 0.335;
 // Where MP3 encoding lifts a peak over -6.2 dBFS, saveMp3 encodes the sound again quieter, so
 // that every file decodes with its peaks under -6 dBFS.
 inline constexpr double kDecodedPeakLimit = 0.49;

@@ -281,7 +281,8 @@ double loudness(const Samples& samples) {
     return window ? std::sqrt(std::max(0.0, loudest) / window) : 0;
 }
 
-// Brings the sound to kLoudnessTarget, or lower where its peak would pass kPeakLimit.
+// Brings the sound to kLoudnessTarget, or lower where its peak would pass kPeakLimit, but never
+// under a peak of kQuietestPeak.
 void matchLoudness(Samples& samples) {
     float peak = 0;
     for (float s : samples)
@@ -289,7 +290,8 @@ void matchLoudness(Samples& samples) {
     const double level = loudness(samples);
     if (peak <= 0 || level <= 0)
         return;
-    const auto gain = static_cast<float>(std::min(kLoudnessTarget / level, kPeakLimit / peak));
+    const double toTarget = std::max(kLoudnessTarget / level, kQuietestPeak / peak);
+    const auto gain = static_cast<float>(std::min(toTarget, kPeakLimit / peak));
     for (float& s : samples)
         s *= gain;
 }
