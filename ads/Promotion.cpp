@@ -13,6 +13,7 @@
 #include "engine/io/PngReader.h"
 #include "engine/io/TextureCache.h"
 #include "engine/net/Downloader.h"
+#include "engine/net/WebAddress.h"
 #include "engine/net/WebClient.h"
 
 namespace {
@@ -52,7 +53,7 @@ void startPicture(Promotion& promotion, bool& started, const std::string& url,
                   const Picture& picture) {
     if (started)
         return;
-    if (!isWebAddress(url)) {
+    if (!engine::net::isWebUrl(url)) {
         engine::logFormat("promotion: not downloading %s from a bad address", picture.fileName);
         return;
     }
@@ -81,7 +82,7 @@ void Promotion::setServerAddress(const std::string& address) {
     std::string trimmed = address;
     while (!trimmed.empty() && trimmed.back() == '/')
         trimmed.pop_back();
-    if (!trimmed.empty() && !isWebAddress(trimmed)) {
+    if (!trimmed.empty() && !engine::net::isWebUrl(trimmed)) {
         engine::logFormat("promotion: ignoring server address that is not http(s): %s",
                           address.c_str());
         trimmed.clear();

@@ -20,6 +20,7 @@
 #include "engine/io/KeyValueStore.h"
 #include "engine/io/Texture.h"
 #include "engine/io/TextureCache.h"
+#include "engine/net/WebAddress.h"
 #include "engine/platform/Device.h"
 #include "engine/scene/Menu.h"
 #include "engine/scene/Sprite.h"
@@ -60,7 +61,7 @@ bool isVisibleNode(engine::Node* node) {
 }  // namespace
 
 void mainAd::setPrivacyPolicyUrl(const std::string& url) {
-    if (!url.empty() && !isWebAddress(url)) {
+    if (!url.empty() && !engine::net::isWebUrl(url)) {
         engine::logFormat("privacy policy address is not http(s), link disabled: %s", url.c_str());
         privacyUrlSetting().clear();
         return;
@@ -165,6 +166,9 @@ void mainAd::findPanelNodes() {
     if (privacyLink) {
         privacyLink->setPosition(13, 220);
         privacyLink->setAnchorPoint({0, 0});
+        // Without a privacy page the link would lead nowhere: it is not shown at all.
+        if (privacyPolicyUrl().empty())
+            privacyLink->setVisible(false);
     }
     if (promoNode && promoClose) {
         engine::Size size = promoNode->contentSize();
@@ -445,7 +449,7 @@ void mainAd::openPrivacyNotice() {
     disableSceneTouch();
     if (privacyButton)
         privacyButton->setVisible(false);
-    if (privacyLink)
+    if (privacyLink && !privacyPolicyUrl().empty())
         privacyLink->setVisible(true);
     playPanelClip("policyInComing");
     settings().setBool(storedKey::isAdShowing, true);

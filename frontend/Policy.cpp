@@ -24,7 +24,7 @@ bool Policy::init() {
 
 void Policy::onEnterTransitionDidFinish() {
     loadAd::onEnterTransitionDidFinish();
-    engine::logLine("policy");
+    engine::logDiagnostic("policy");
     runAction(engine::Sequence::create(
         {engine::Wait::create(0.4f), engine::CallFunc::create([this] {
              engine::Director::instance().eventDispatcher().removeAllEventListeners();

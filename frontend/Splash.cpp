@@ -80,7 +80,7 @@ void Splash::onEnterTransitionDidFinish() {
 void Splash::loadNextScene() {
     if (leaving)
         return;
-    engine::logLine("load next scene crash");
+    engine::logDiagnostic("splash: on to the main menu");
     leaving = true;
     runAction(engine::Sequence::create(
         {engine::Wait::create(kLeaveSeconds), engine::CallFunc::create([this] {

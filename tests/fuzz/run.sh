@@ -33,7 +33,8 @@ for source in "${engine[@]}" "${bridge[@]}"; do
 done
 
 "${compile[@]}" "${link[@]}" tests/fuzz/promotion_parsers_fuzz.cpp ads/PromotionRules.cpp \
-  ads/PromotionExitList.cpp ads/PromotionLinks.cpp -o "$out/promotion_parsers_fuzz"
+  ads/PromotionExitList.cpp ads/PromotionLinks.cpp engine/net/WebAddress.cpp \
+  -o "$out/promotion_parsers_fuzz"
 "${compile[@]}" "${link[@]}" tests/fuzz/picture_header_fuzz.cpp engine/io/PictureHeader.cpp \
   -o "$out/picture_header_fuzz"
 "${compile[@]}" "${link[@]}" tests/fuzz/bridge_reply_fuzz.cpp "${objects[@]}" "${libs[@]}" \

@@ -178,11 +178,13 @@ TEST_F(PromotionPanel, PrivacyButtonBringsTheNoticeAndOkTakesItAway) {
     EXPECT_TRUE(sceneTouch());
 }
 
-TEST_F(PromotionPanel, PrivacyLinkOpensThePageOnlyWhenAWebAddressIsSet) {
+// Without a privacy page (none set, or one that is no web address) the notice has no link: a
+// tap where it would stand does nothing and the notice stays. With one, the link opens it.
+TEST_F(PromotionPanel, PrivacyLinkIsShownAndOpensThePageOnlyWhenAWebAddressIsSet) {
     store().setBool(storedKey::downloadAdImageComplete, false);
     struct Case {
         const char* setting;
-        bool opens;
+        bool page;
     };
     for (const Case& c : {Case{"", false}, Case{"https://example.org/privacy", true},
                           Case{"file:///etc/passwd", false}}) {
@@ -190,15 +192,34 @@ TEST_F(PromotionPanel, PrivacyLinkOpensThePageOnlyWhenAWebAddressIsSet) {
         mainAd::setPrivacyPolicyUrl(c.setting);
         mainAd* panel = addPanel();
         advance(1);
+        ASSERT_TRUE(withinReach(panel->modalOk));  // the start-up notice is up
+        EXPECT_EQ(panel->privacyLink->isVisible(), c.page);
         opened_.clear();
         tap(centreOf(panel->privacyLink));
         EXPECT_EQ(opened_,
-                  c.opens ? std::vector<std::string>{c.setting} : std::vector<std::string>{});
-        EXPECT_EQ(panel->privacyLink->isVisible(), !c.opens);
+                  c.page ? std::vector<std::string>{c.setting} : std::vector<std::string>{});
+        EXPECT_FALSE(panel->privacyLink->isVisible());
         advance(1);
-        EXPECT_EQ(withinReach(panel->modalOk), !c.opens);
+        EXPECT_EQ(withinReach(panel->modalOk), !c.page);
         panel->removeFromParent();
     }
+}
+
+// The notice the privacy button brings back shows the link only with a page to open.
+TEST_F(PromotionPanel, PrivacyButtonBringsTheLinkOnlyWithAPage) {
+    store().setBool(storedKey::downloadAdImageComplete, false);
+    for (const char* setting : {"", "https://example.org/privacy"}) {
+        SCOPED_TRACE(setting);
+        mainAd::setPrivacyPolicyUrl(setting);
+        mainAd* panel = addPanelWithRules("on", "on");
+        ASSERT_TRUE(panel->privacyButton->isVisible());
+        tap(centreOf(panel->privacyButton));
+        advance(1);
+        EXPECT_TRUE(withinReach(panel->modalOk));
+        EXPECT_EQ(panel->privacyLink->isVisible(), *setting != '\0');
+        panel->removeFromParent();
+    }
+    mainAd::setPrivacyPolicyUrl("");
 }
 
 TEST_F(PromotionPanel, WithAOffAndBOnThePrivacyNoticeComesInWithOrWithoutAPicture) {
