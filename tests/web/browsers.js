@@ -2,7 +2,9 @@
 // DevTools protocol, headless) and Debian's Firefox ESR (over WebDriver BiDi, in a window on a
 // private virtual display: headless Firefox finds no GL driver, so the page would never take its
 // WebGL path there). Each gets a throw-away profile, sound allowed to start without a gesture,
-// and a window that is not the game's 3:2, so taps go through the exact-fit stretch.
+// a window that is not the game's 3:2, so taps go through the exact-fit stretch, and a proxy on a
+// dead loopback port for every address but loopback ones, so a browser's own background requests
+// (updates, experiments, safe browsing) never leave the machine.
 //
 //   const { launch } = require("./browsers");
 //   const run = await launch("chromium" | "firefox", { viewport, protocolTimeout });
@@ -18,12 +20,15 @@ const { spawn } = require("child_process");
 const puppeteer = require("puppeteer-core");
 
 const defaultViewport = { width: 1100, height: 620 };
+// Nothing listens there; loopback addresses are never sent to a proxy.
+const deadProxy = { host: "127.0.0.1", port: 9 };
 
 async function chromiumOptions(viewport) {
   const args = [
     "--headless=new", "--enable-unsafe-swiftshader", "--use-angle=swiftshader",
     "--autoplay-policy=no-user-gesture-required", `--window-size=${viewport.width},${viewport.height}`,
     "--disable-gpu-sandbox", "--no-first-run", "--no-default-browser-check",
+    `--proxy-server=${deadProxy.host}:${deadProxy.port}`,
   ];
   // Chromium's sandbox refuses to start as root; anywhere else it stays on.
   if (process.getuid && process.getuid() === 0) args.push("--no-sandbox");
@@ -84,6 +89,18 @@ async function firefoxOptions(viewport) {
       "browser.shell.checkDefaultBrowser": false,
       "app.update.enabled": false,
       "browser.aboutwelcome.enabled": false,
+      "network.proxy.type": 1,
+      "network.proxy.share_proxy_settings": true,
+      "network.proxy.http": deadProxy.host,
+      "network.proxy.http_port": deadProxy.port,
+      "network.proxy.ssl": deadProxy.host,
+      "network.proxy.ssl_port": deadProxy.port,
+      "network.trr.mode": 5,
+      "network.dns.disablePrefetch": true,
+      "network.predictor.enabled": false,
+      "network.captive-portal-service.enabled": false,
+      "network.connectivity-service.enabled": false,
+      "messaging-system.rsexperimentloader.enabled": false,
     },
   };
 }
