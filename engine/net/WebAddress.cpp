@@ -33,4 +33,8 @@ bool isWebUrl(std::string_view url) {
     return !host.empty() && host.front() != ':';
 }
 
+bool isSecureWebUrl(std::string_view url) {
+    return startsWithNoCase(url, "https://") && isWebUrl(url);
+}
+
 }  // namespace engine::net

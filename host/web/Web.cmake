@@ -68,6 +68,8 @@ target_link_options(tamberlune_web PRIVATE
   # Without these, SDL's audio aborts when it opens.
   -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${PROJECT_SOURCE_DIR}/host/web/library-funcs.json)
 set_property(TARGET tamberlune_web APPEND PROPERTY LINK_DEPENDS ${shell} ${prejs})
+# The page's first script sits beside it: its content policy runs no inline script.
+configure_file(${PROJECT_SOURCE_DIR}/host/web/boot.js ${TAMBERLUNE_WEB_OUT}/boot.js COPYONLY)
 # A changed asset must repack the data file.
 file(GLOB_RECURSE asset_files CONFIGURE_DEPENDS ${TAMBERLUNE_WEB_ASSETS}/*)
 set_property(TARGET tamberlune_web APPEND PROPERTY LINK_DEPENDS ${asset_files})

@@ -380,8 +380,13 @@ function finish() {
   process.exit(failed ? 1 : 0);
 }
 
-main().catch((e) => {
-  console.log("FAIL the browser test stopped: " + (e && e.stack ? e.stack : e));
-  failed++;
-  finish();
-});
+// deploy-test.js drives its pages with the same helpers.
+module.exports = { watchConsole, tap, waitForNode };
+
+if (require.main === module) {
+  main().catch((e) => {
+    console.log("FAIL the browser test stopped: " + (e && e.stack ? e.stack : e));
+    failed++;
+    finish();
+  });
+}
