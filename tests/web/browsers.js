@@ -7,11 +7,13 @@
 // (updates, experiments, safe browsing) never leave the machine.
 //
 //   const { launch } = require("./browsers");
-//   const run = await launch("chromium" | "firefox", { viewport, protocolTimeout });
+//   const run = await launch("chromium" | "firefox", { viewport, protocolTimeout, direct, args });
 //   ... run.browser ...
 //   await run.close();
 //
-// CHROMIUM and FIREFOX name other executables.
+// `direct` lists host patterns ("*.test") reached without the dead proxy (what a test maps to its
+// loopback server itself); `args` are more command-line switches. CHROMIUM and FIREFOX name other
+// executables.
 "use strict";
 const fs = require("fs");
 const os = require("os");
@@ -23,12 +25,14 @@ const defaultViewport = { width: 1100, height: 620 };
 // Nothing listens there; loopback addresses are never sent to a proxy.
 const deadProxy = { host: "127.0.0.1", port: 9 };
 
-async function chromiumOptions(viewport) {
+async function chromiumOptions(viewport, direct, extra) {
   const args = [
     "--headless=new", "--enable-unsafe-swiftshader", "--use-angle=swiftshader",
     "--autoplay-policy=no-user-gesture-required", `--window-size=${viewport.width},${viewport.height}`,
     "--disable-gpu-sandbox", "--no-first-run", "--no-default-browser-check",
     `--proxy-server=${deadProxy.host}:${deadProxy.port}`,
+    ...(direct.length ? [`--proxy-bypass-list=${direct.join(";")}`] : []),
+    ...extra,
   ];
   // Chromium's sandbox refuses to start as root; anywhere else it stays on.
   if (process.getuid && process.getuid() === 0) args.push("--no-sandbox");
@@ -71,7 +75,7 @@ function windowOn(display) {
   return env;
 }
 
-async function firefoxOptions(viewport) {
+async function firefoxOptions(viewport, direct, extra) {
   const screen = await startDisplay(viewport);
   return {
     headless: false,
@@ -80,7 +84,7 @@ async function firefoxOptions(viewport) {
     product: "firefox",
     protocol: "webDriverBiDi",
     executablePath: process.env.FIREFOX || "/usr/bin/firefox-esr",
-    args: [`--width=${viewport.width}`, `--height=${viewport.height}`],
+    args: [`--width=${viewport.width}`, `--height=${viewport.height}`, ...extra],
     extraPrefsFirefox: {
       // Sound may start without a gesture, as Chromium's autoplay switch allows.
       "media.autoplay.default": 0,
@@ -95,6 +99,7 @@ async function firefoxOptions(viewport) {
       "network.proxy.http_port": deadProxy.port,
       "network.proxy.ssl": deadProxy.host,
       "network.proxy.ssl_port": deadProxy.port,
+      "network.proxy.no_proxies_on": direct.map((p) => p.replace(/^\*/, "")).join(", "),
       "network.trr.mode": 5,
       "network.dns.disablePrefetch": true,
       "network.predictor.enabled": false,
@@ -107,7 +112,8 @@ async function firefoxOptions(viewport) {
 
 const engines = { chromium: chromiumOptions, firefox: firefoxOptions };
 
-async function launch(engine, { viewport = defaultViewport, protocolTimeout = 240000 } = {}) {
+async function launch(engine, { viewport = defaultViewport, protocolTimeout = 240000, direct = [],
+  args = [] } = {}) {
   const options = engines[engine];
   if (!options) throw new Error(`no browser named ${engine} (${Object.keys(engines).join(", ")})`);
   const profile = fs.mkdtempSync(path.join(os.tmpdir(), `tamberlune-${engine}-`));
@@ -118,7 +124,7 @@ async function launch(engine, { viewport = defaultViewport, protocolTimeout = 24
   };
   let browser;
   try {
-    const { stop: stopDisplay, ...chosen } = await options(viewport);
+    const { stop: stopDisplay, ...chosen } = await options(viewport, direct, args);
     if (stopDisplay) stop = stopDisplay;
     browser = await puppeteer.launch({
       ...chosen, userDataDir: profile, defaultViewport: viewport, protocolTimeout,
