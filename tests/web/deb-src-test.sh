@@ -9,19 +9,13 @@
 # the machine's own apt configuration names. Usage: tests/web/deb-src-test.sh
 set -uo pipefail  # no -e: each check reads the status of the command before it
 cd "$(dirname "$0")/../.." || exit 1
-root_dir="$(pwd)"
 
 read -r uri suite < <(apt-get indextargets --format '$(REPO_URI) $(RELEASE)' 'Created-By: Packages' | head -1)
 [ -n "${uri:-}" ] || { echo "deb-src test: the machine's apt configuration names no archive"; exit 1; }
 keyring=/usr/share/keyrings/debian-archive-keyring.gpg
-work="$(mktemp -d)"
-trap 'rm -rf "$work"' EXIT
 
-passed=0
-failed=0
-check() {  # name condition-status detail
-  if [ "$2" -eq 0 ]; then passed=$((passed + 1)); echo "ok   $1"; else failed=$((failed + 1)); echo "FAIL $1${3:+: $3}"; fi
-}
+# shellcheck source=tests/web/checks.sh
+source tests/web/checks.sh
 
 new_root() {  # name -> prints the root
   local r="$work/$1"
@@ -101,6 +95,4 @@ after="$(cd "$r/etc/apt" && find . -type f | sort | xargs sha256sum)"
 [ "$status" -eq 1 ] && [ "$before" = "$after" ] && [ "$(echo "$said" | wc -l)" -eq 1 ] && [[ "$said" == *removed* ]]
 check "a failed update removes the added entries and says so in one line" $? "exit $status: $said"
 
-cd "$root_dir"
-echo "deb-src: $passed passed, $failed failed"
-[ "$failed" -eq 0 ]
+checks_done deb-src

@@ -5,14 +5,9 @@
 # Usage: tests/web/quiet-test.sh
 set -uo pipefail  # no -e: each check reads the status of the command before it
 cd "$(dirname "$0")/../.." || exit 1
-work="$(mktemp -d)"
-trap 'rm -rf "$work"' EXIT
 
-passed=0
-failed=0
-check() {  # name condition-status detail
-  if [ "$2" -eq 0 ]; then passed=$((passed + 1)); echo "ok   $1"; else failed=$((failed + 1)); echo "FAIL $1${3:+: $3}"; fi
-}
+# shellcheck source=tests/web/checks.sh
+source tests/web/checks.sh
 
 said="$(scripts/web 2>&1)"
 status=$?
@@ -32,5 +27,4 @@ status=$?
   [[ "$said" == *"the whole output is in $work/step.log" ]] && grep -q '^passing$' "$work/step.log"
 check "a failing step prints the log's last lines and its path, a passing one nothing" $? "exit $status: $said"
 
-echo "quiet: $passed passed, $failed failed"
-[ "$failed" -eq 0 ]
+checks_done quiet
