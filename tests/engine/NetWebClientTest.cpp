@@ -95,8 +95,9 @@ TEST_F(NetWebClient, RefusesAddressesThatAreNotWebAddressesAtTheNextFrame) {
     EXPECT_EQ(server.requestLog().size(), 0u);
 }
 
-// The one address test of both back ends and the command line: a web scheme and a host; and
-// the narrower one of a page served over https.
+// The one address test of both back ends, the command line and the promotion server's texts: a
+// web scheme, a host, and no space or control byte; and the narrower one of a page served over
+// https.
 TEST(NetWebAddress, TakesOnlyHttpAndHttpsWithAHost) {
     struct Case {
         const char* url;
@@ -114,6 +115,12 @@ TEST(NetWebAddress, TakesOnlyHttpAndHttpsWithAHost) {
         {"http://user@/x", false, false},
         {"file:///etc/hostname", false, false},
         {"ftp://127.0.0.1/x", false, false},
+        {"//h/p.png", false, false},
+        {"http://h/a b.png", false, false},
+        {"https://h/a b.png", false, false},
+        {"http://h/\x01.png", false, false},
+        {"http://h/\x7f", false, false},
+        {"http://h/x\n", false, false},
         {"", false, false},
     };
     for (const auto& c : cases) {

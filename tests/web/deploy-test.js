@@ -6,10 +6,10 @@
 // BASE_URL/deployed/ must serve OUT_DIR/deployed: the build without a deployment.json, which this
 // test writes there. Opens the page the way a shared link naming another server would, first
 // without settings, then with them. Checks that the page refuses promo-server, privacy-url and
-// script in its address; that without settings it asks no server and opens no privacy page;
-// that settings which are no web addresses are refused; that with good ones it asks their
-// promotion server and opens their privacy page; and that its content policy refuses a
-// connection to an address outside it. Prints a closing
+// script in its address; that without settings it asks no server, its privacy notice shows no
+// link and no privacy page opens; that settings which are no web addresses are refused; that
+// with good ones it asks their promotion server and opens their privacy page; and that its
+// content policy refuses a connection to an address outside it. Prints a closing
 // "deploy: N passed, N failed" line; the page's console goes to OUT_DIR/deploy-console.log.
 "use strict";
 const fs = require("fs");
@@ -39,8 +39,10 @@ function check(name, ok, detail) {
 const hostOf = (url) => new URL(url).hostname;
 const pause = (ms) => new Promise((r) => setTimeout(r, ms));
 
-// Opens the shared link in a fresh profile, comes to the main menu and taps the privacy
-// notice's link. Returns the console, every request the page made, and the tab it opened.
+// Opens the shared link in a fresh profile, comes to the main menu and taps where the privacy
+// notice's link stands (a notice without a privacy page shows no link, and the tap does
+// nothing). Returns the console, every request the page made, the tab it opened, and whether
+// the link was shown.
 async function openSharedLink(browser, log) {
   const context = await browser.createBrowserContext();
   const page = await context.newPage();
@@ -51,12 +53,16 @@ async function openSharedLink(browser, log) {
   context.on("targetcreated", (t) => tabs.push(t.url()));
   await page.goto(sharedLink, { waitUntil: "load", timeout: 60000 });
   await con.waitFor(/scene MainMenu$/, 60000);
+  const visible = (target) => page.evaluate((t) => Module.ccall("tamberlune_node_visible",
+    "number", ["string"], [t]), target);
   await page.waitForFunction(() => Module.ccall("tamberlune_node_visible", "number", ["string"],
-    ["modal/link"]), { timeout: 20000 });
+    ["modal/btnOk"]), { timeout: 20000 });
   await pause(1500);  // the notice slides in
+  const linkShown = !!(await visible("modal/link"));
   await tap(page, "modal/link");
   await pause(2500);
-  return { context, page, con, requests, tabs: tabs.filter((u) => u && u !== "about:blank") };
+  return { context, page, con, requests, linkShown,
+    tabs: tabs.filter((u) => u && u !== "about:blank") };
 }
 
 // A console line of the page's own, refusing the address's test-only parameters.
@@ -64,8 +70,9 @@ const refusedLine = /^page: refused promo-server, privacy-url, script in the add
 
 async function withoutSettings(browser, log) {
   fs.rmSync(settingsFile, { force: true });
-  const { context, con, requests, tabs } = await openSharedLink(browser, log);
+  const { context, con, requests, tabs, linkShown } = await openSharedLink(browser, log);
   const hosts = [...new Set(requests.map((r) => hostOf(r.url())))];
+  check("without a privacy page the notice shows no link", !linkShown);
   check("a page on a host name refuses the address's promo-server, privacy-url and script",
     con.lines.some((l) => refusedLine.test(l)) && !con.lines.some((l) => /^play: /.test(l)),
     con.lines.filter((l) => /^(page|play): /.test(l) && !/scene/.test(l)).join(" | "));
@@ -97,7 +104,8 @@ async function withSettings(browser, log) {
   fs.writeFileSync(settingsFile, JSON.stringify({
     "promo-server": deployment.promo, "privacy-url": deployment.privacy,
   }));
-  const { context, page, con, requests, tabs } = await openSharedLink(browser, log);
+  const { context, page, con, requests, tabs, linkShown } = await openSharedLink(browser, log);
+  check("with a privacy page the notice shows its link", linkShown);
   const answered = (prefix) => requests.filter((r) => r.url().startsWith(prefix) && r.response());
   for (let i = 0; i < 50 && !answered(deployment.promo).length; i++) await pause(200);
   const strays = requests.filter((r) => hostOf(r.url()) === "elsewhere.test");
