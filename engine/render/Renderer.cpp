@@ -29,6 +29,12 @@ std::unique_ptr<Renderer> Renderer::createWindowed(SDL_Window* window,
         logLine("renderer: no window to draw into");
         return nullptr;
     }
+#ifdef __EMSCRIPTEN__
+    // A page's canvas keeps the context of the first renderer made on it: once WebGL is taken,
+    // there is no 2D drawing to fall back on. The browser chooses where its WebGL runs.
+    if (preference == RendererPreference::Automatic)
+        preference = RendererPreference::Accelerated;
+#endif
     const ProbedRenderer& probed = probedRenderer();
     if (preference == RendererPreference::Automatic && probed.probed &&
         (!probed.found || isEmulatedGpu(probed.info))) {

@@ -41,7 +41,8 @@ public:
     // on a real GPU; where there is none, where it only emulates one on the CPU, or where
     // software is asked for (by `preference` or SDL_RENDER_DRIVER=software), pixman drawing
     // straight into the window surface, without SDL's texture step. `preference` Accelerated
-    // takes any accelerated renderer, emulated or not. Logs which way it draws. Null (and a
+    // takes any accelerated renderer, emulated or not, as Automatic does in a web page (whose
+    // canvas keeps the first renderer's context). Logs which way it draws. Null (and a
     // log line) when nothing can be made.
     static std::unique_ptr<Renderer> createWindowed(
         SDL_Window* window, RendererPreference preference = RendererPreference::Automatic);

@@ -98,7 +98,7 @@ bool probeAcceleratedRenderer() {
     if (result.probed)
         return true;
 #ifdef __EMSCRIPTEN__
-    return false;  // no processes in a page; the browser's GL strings name no driver anyway
+    return false;  // no processes in a page (and a page keeps the renderer it makes)
 #endif
     if (SDL_WasInit(SDL_INIT_VIDEO))
         return false;
