@@ -5,7 +5,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -64,18 +63,28 @@ void keep(const DrawList& list, float fadeOverlay, RecordedFrame& frame) {
     }
 }
 
-// What a frame costs to draw, roughly: the screen pixels under the boxes of its quads.
-double coveredPixels(const DrawList& list) {
+// What a frame costs to draw, roughly: the screen pixels its quads cover (the part of each
+// quad's box on screen, times the share of the box a turned quad fills), and the fade overlay's
+// share of the screen by its strength. Quads drawn fully clear cover nothing.
+double coveredPixels(const DrawList& list, float fadeOverlay) {
     const std::vector<DrawVertex>& v = list.vertices();
-    double total = 0;
+    double total = double(std::clamp(fadeOverlay, 0.0f, 1.0f)) * kWidth * kHeight;
     for (std::size_t i = 0; i + 3 < v.size(); i += 4) {
+        if (v[i].a == 0 && v[i + 1].a == 0 && v[i + 2].a == 0 && v[i + 3].a == 0)
+            continue;
         float x0 = std::min({v[i].x, v[i + 1].x, v[i + 2].x, v[i + 3].x});
         float x1 = std::max({v[i].x, v[i + 1].x, v[i + 2].x, v[i + 3].x});
         float y0 = std::min({v[i].y, v[i + 1].y, v[i + 2].y, v[i + 3].y});
         float y1 = std::max({v[i].y, v[i + 1].y, v[i + 2].y, v[i + 3].y});
+        double box = double(x1 - x0) * double(y1 - y0);
+        if (box <= 0)
+            continue;
+        // Corners bottom-left, bottom-right, top-left: the quad is the parallelogram they span.
+        double area = std::abs(double(v[i + 1].x - v[i].x) * double(v[i + 2].y - v[i].y) -
+                               double(v[i + 2].x - v[i].x) * double(v[i + 1].y - v[i].y));
         double w = std::clamp<double>(x1, 0, kWidth) - std::clamp<double>(x0, 0, kWidth);
         double h = std::clamp<double>(y1, 0, kHeight) - std::clamp<double>(y0, 0, kHeight);
-        total += std::max(0.0, w) * std::max(0.0, h);
+        total += std::max(0.0, w) * std::max(0.0, h) * std::min(1.0, area / box);
     }
     return total;
 }
@@ -89,24 +98,26 @@ bool showsAdLoading(const DrawList& list) {
     return false;
 }
 
-RecordedFrame costliestForSdl(const std::vector<RecordedFrame>& candidates) {
-    SdlSoftwareDrawer sdl;
+// A frame's drawing cost as counted, never timed, so that every run picks the same frame. It
+// follows SDL's software renderer, the yardstick: its work grows with the pixels covered, and
+// each quad's set-up weighs about as much as this many of them.
+constexpr double kPixelsPerQuad = 250;
+
+double countedCost(const RecordedFrame& frame) {
+    return coveredPixels(frame.list, frame.fadeOverlay) +
+           kPixelsPerQuad * static_cast<double>(frame.quads());
+}
+
+// The candidate of the greatest counted cost; the earlier of equals.
+RecordedFrame costliestByCount(const std::vector<RecordedFrame>& candidates) {
     const RecordedFrame* costliest = nullptr;
     double most = -1;
     for (const RecordedFrame& candidate : candidates) {
         if (candidate.quads() == 0)
             continue;
-        sdl.draw(candidate);  // uploads its pictures
-        double fastest = 1e9;
-        for (int i = 0; i < 3; ++i) {
-            auto t0 = std::chrono::steady_clock::now();
-            sdl.draw(candidate);
-            fastest = std::min(
-                fastest,
-                std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
-        }
-        if (fastest > most) {
-            most = fastest;
+        double cost = countedCost(candidate);
+        if (cost > most) {
+            most = cost;
             costliest = &candidate;
         }
     }
@@ -151,7 +162,7 @@ bool recordBusiestFrame(const std::string& scriptPath, const std::string& screen
             director.setFrameDrawer(renderer.get());
             // The candidates: the frame with the most quads, the one covering the most pixels,
             // the frame of each screenshot (a level's popup) and the screen's last; the
-            // costliest for SDL wins.
+            // costliest by counted quads and covered pixels wins.
             std::vector<RecordedFrame> candidates;
             RecordedFrame crowded, covering, latest;
             std::size_t mostQuads = 0;
@@ -165,7 +176,7 @@ bool recordBusiestFrame(const std::string& scriptPath, const std::string& screen
                     mostQuads = list.indices().size();
                     keep(list, fade, crowded);
                 }
-                double covered = coveredPixels(list);
+                double covered = coveredPixels(list, fade);
                 if (covered >= mostCovered) {
                     mostCovered = covered;
                     keep(list, fade, covering);
@@ -183,7 +194,7 @@ bool recordBusiestFrame(const std::string& scriptPath, const std::string& screen
             candidates.push_back(crowded);
             candidates.push_back(covering);
             candidates.push_back(latest);  // its last: a popup the script taps away
-            frame = costliestForSdl(candidates);
+            frame = costliestByCount(candidates);
             ok = result.status == 0;
             if (!ok)
                 error = scriptPath + ": " + result.failure;

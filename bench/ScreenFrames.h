@@ -4,7 +4,8 @@
 // A screen is brought to its busiest moment by its play script (the popup of a level with its
 // stars, the exit dialogs, level 1's machine): of the frame with the most quads, the one covering
 // the most pixels, the frames of the script's screenshots and the screen's last frame, the one
-// SDL takes longest over is kept.
+// costing most by counted quads and covered pixels is kept (never by timing: every run picks
+// the same frame).
 // Shared by bench_screens and the test that checks both draw the same pictures.
 #pragma once
 

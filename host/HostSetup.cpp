@@ -59,9 +59,13 @@ bool setUpHost(const Options& options, bool headless, HostEnvironment& env, std:
     engine::Size size{static_cast<float>(options.windowWidth),
                       static_cast<float>(options.windowHeight)};
     if (!headless) {
+        // Before the window: the probe must run while SDL's video is not started.
+        if (options.renderer == engine::RendererPreference::Automatic)
+            engine::probeAcceleratedRenderer();
         env.window = engine::Window::create("Tamberlune", size);
         if (env.window)
-            env.renderer = engine::Renderer::createWindowed(env.window->sdlWindow());
+            env.renderer =
+                engine::Renderer::createWindowed(env.window->sdlWindow(), options.renderer);
         if (!env.renderer) {
             error = "cannot open a window";
             env.window.reset();

@@ -132,6 +132,11 @@ const std::vector<OptionDef>& optionTable() {
         {"--verbose", "TAMBERLUNE_VERBOSE", nullptr,
          "print the game's diagnostic lines too (the log file always has them)",
          [](Options& o, const std::string& v) { return parseSwitch(v, &o.verbose); }},
+        {"--renderer", "TAMBERLUNE_RENDERER", "WAY",
+         "window drawing: auto (GPU unless emulated), gpu or software",
+         [](Options& o, const std::string& v) {
+             return engine::parseRendererPreference(v, o.renderer);
+         }},
     };
     return all;
 }

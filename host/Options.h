@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/render/RendererChoice.h"
+
 namespace host {
 
 struct Options {
@@ -23,6 +25,7 @@ struct Options {
     std::string record;    // --record FILE           TAMBERLUNE_RECORD
     int level = 0;         // --level N               TAMBERLUNE_LEVEL (0: from launch)
     bool verbose = false;  // --verbose             TAMBERLUNE_VERBOSE=1
+    engine::RendererPreference renderer{};  // --renderer auto|gpu|software  TAMBERLUNE_RENDERER
     bool help = false;
 };
 

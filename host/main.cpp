@@ -1,6 +1,7 @@
 // The game executable: the game in a window where there is a display; headless on the virtual
 // clock with --headless, --script or --demo.
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -84,16 +85,22 @@ int runScript(host::HostEnvironment& env, const std::string& scriptPath, bool de
                         path.c_str());
         };
     }
+    auto started = std::chrono::steady_clock::now();
     host::ScriptResult result = runner.run(script);
+    double wallSeconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     if (result.status != 0) {
         host::printErrorLines(scriptPath, {result.failure});
         return result.status;
     }
     if (demo) {
+        double gameSeconds = engine::Director::instance().totalTime();
         std::printf("demo: done; screenshots of every screen are in %s\n", folder.c_str());
         std::printf(
             "demo: %llu picture files decoded\n",
             static_cast<unsigned long long>(engine::TextureCache::instance().decodeCount()));
+        std::printf("demo: %.1f s of game time in %.2f s: %.0f x real time\n", gameSeconds,
+                    wallSeconds, wallSeconds > 0 ? gameSeconds / wallSeconds : 0.0);
     } else {
         std::printf("play: result passed (%.2f s of game time)\n",
                     engine::Director::instance().totalTime());

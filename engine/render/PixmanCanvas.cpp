@@ -5,51 +5,16 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
+#include "engine/render/QuadGeometry.h"
 #include "engine/scene/DrawList.h"
 
 namespace engine {
 
+using namespace quad;
+
 namespace {
-
-struct Point {
-    double x = 0, y = 0;
-};
-
-// Window pixels to picture pixels: sx = a x + c y + tx, sy = b x + d y + ty.
-struct Affine {
-    double a = 1, b = 0, c = 0, d = 1, tx = 0, ty = 0;
-};
-
-// The affine map taking the window points `p` onto the picture points `s`; false when the
-// window triangle has no area.
-bool windowToPicture(const Point (&p)[3], const Point (&s)[3], Affine& out) {
-    double e1x = p[1].x - p[0].x, e1y = p[1].y - p[0].y;
-    double e2x = p[2].x - p[0].x, e2y = p[2].y - p[0].y;
-    double det = e1x * e2y - e2x * e1y;
-    if (std::abs(det) < 1e-9)
-        return false;
-    double i00 = e2y / det, i01 = -e2x / det, i10 = -e1y / det, i11 = e1x / det;
-    double d1x = s[1].x - s[0].x, d1y = s[1].y - s[0].y;
-    double d2x = s[2].x - s[0].x, d2y = s[2].y - s[0].y;
-    out.a = d1x * i00 + d2x * i10;
-    out.c = d1x * i01 + d2x * i11;
-    out.b = d1y * i00 + d2y * i10;
-    out.d = d1y * i01 + d2y * i11;
-    out.tx = s[0].x - (out.a * p[0].x + out.c * p[0].y);
-    out.ty = s[0].y - (out.b * p[0].x + out.d * p[0].y);
-    return true;
-}
-
-bool near(double a, double b, double within = 1e-3) {
-    return std::abs(a - b) < within;
-}
-
-// The pixels whose centres fall inside [lo, hi): [first, end).
-void pixelSpan(double lo, double hi, int limit, int& first, int& end) {
-    first = std::max(0, static_cast<int>(std::ceil(lo - 0.5)));
-    end = std::min(limit, static_cast<int>(std::ceil(hi - 0.5)));
-}
 
 pixman_color_t color16(std::uint32_t r, std::uint32_t g, std::uint32_t b, std::uint32_t a) {
     return {static_cast<std::uint16_t>(r * 257), static_cast<std::uint16_t>(g * 257),
@@ -74,10 +39,13 @@ bool isWhite(const DrawVertex& v) {
 }
 
 // A window of `picture`: the columns [x0, x1) and rows [y0, y1), sharing its pixels.
-pixman_image_t* pictureImage(const SoftwarePicture& picture, int x0, int y0, int x1, int y1) {
+// An opaque picture is wrapped as x8r8g8b8, which pixman draws over by copying.
+pixman_image_t* pictureImage(const SoftwarePicture& picture, int x0, int y0, int x1, int y1,
+                             bool opaque = false) {
     auto* bits = const_cast<std::uint32_t*>(picture.pixels.data()) +
                  static_cast<std::size_t>(y0) * picture.width + x0;
-    return pixman_image_create_bits(PIXMAN_a8r8g8b8, x1 - x0, y1 - y0, bits, picture.width * 4);
+    return pixman_image_create_bits(opaque ? PIXMAN_x8r8g8b8 : PIXMAN_a8r8g8b8, x1 - x0, y1 - y0,
+                                    bits, picture.width * 4);
 }
 
 // Places `source` so that window pixel (x, y) samples the picture at `map`, nearest texel.
@@ -106,32 +74,6 @@ void placeSource(pixman_image_t* source, const Affine& map, int& offsetX, int& o
 // is one more composite to set up).
 constexpr int kMaxBands = 8;
 constexpr int kMinBandRows = 12;
-
-// The least and greatest x of the convex `outline` between the heights `top` and `bottom`;
-// false when it does not reach between them.
-bool spanBetweenRows(const Point (&outline)[4], double top, double bottom, double& lo, double& hi) {
-    lo = 1e18;
-    hi = -1e18;
-    auto take = [&](double x) {
-        lo = std::min(lo, x);
-        hi = std::max(hi, x);
-    };
-    for (int k = 0; k < 4; ++k) {
-        const Point& a = outline[k];
-        const Point& b = outline[(k + 1) % 4];
-        if (std::max(a.y, b.y) < top || std::min(a.y, b.y) > bottom)
-            continue;
-        if (a.y >= top && a.y <= bottom)
-            take(a.x);
-        if (a.y != b.y)
-            for (double y : {top, bottom}) {
-                double t = (y - a.y) / (b.y - a.y);
-                if (t >= 0 && t <= 1)
-                    take(a.x + t * (b.x - a.x));
-            }
-    }
-    return lo <= hi;
-}
 
 // A solid mask multiplying each channel by the tint times the alpha (component alpha).
 pixman_image_t* tintMask(const DrawVertex& v) {
@@ -268,6 +210,16 @@ void PixmanCanvas::drawQuad(const SoftwarePicture* picture, const DrawVertex* v)
         return;
     }
 
+    bool turned =
+        !((near(v0.y, v1.y) && near(v0.x, v2.x)) || (near(v0.x, v1.x) && near(v0.y, v2.y)));
+    if (picture && turned) {
+        DrawVertex twin[4];
+        if (uprightTwin(v, s, width_, height_, twin)) {
+            drawQuad(picture, twin);
+            return;
+        }
+    }
+
     int x0, x1, y0, y1;
     pixelSpan(std::min({v0.x, v1.x, v2.x, v3.x}), std::max({v0.x, v1.x, v2.x, v3.x}), width_, x0,
               x1);
@@ -311,13 +263,28 @@ void PixmanCanvas::drawQuad(const SoftwarePicture* picture, const DrawVertex* v)
         {s[0].x - sx0, s[0].y - sy0}, {s[1].x - sx0, s[1].y - sy0}, {s[2].x - sx0, s[2].y - sy0}};
     if (!windowToPicture(p, local, map))
         return;
-    pixman_image_t* source = pictureImage(*picture, sx0, sy0, sx1, sy1);
+    bool upright = !turned;
+    if (upright) {
+        // A picture of one colour (the shade behind a dialog) is a solid fill of the box.
+        if (std::optional<std::uint32_t> pixel = variants_.uniformPixel(*picture)) {
+            fillUniform(*pixel, v0, x0, y0, x1, y1);
+            return;
+        }
+    }
+    // Tinting keeps the alpha: a tinted copy of an opaque picture is opaque too.
+    bool opaque = variants_.isOpaque(*picture);
+    // A tinted quad draws from a tinted copy of its part of the picture: one plain pass.
+    const SoftwarePicture* tintedCopy =
+        isWhite(v0) ? nullptr : variants_.tinted(*picture, sx0, sy0, sx1, sy1, v0.r, v0.g, v0.b);
+    pixman_image_t* source =
+        tintedCopy ? pictureImage(*tintedCopy, 0, 0, tintedCopy->width, tintedCopy->height, opaque)
+                   : pictureImage(*picture, sx0, sy0, sx1, sy1, opaque);
     if (!source)
         return;
     int ox, oy;
     placeSource(source, map, ox, oy);
     pixman_image_t* fade = v0.a == 255 ? nullptr : alphaMask(v0.a);
-    pixman_image_t* tint = isWhite(v0) ? nullptr : tintMask(v0);
+    pixman_image_t* tint = isWhite(v0) || tintedCopy ? nullptr : tintMask(v0);
     auto composite = [&](int bx0, int by0, int bx1, int by1) {
         if (bx1 <= bx0 || by1 <= by0)
             return;
@@ -334,7 +301,6 @@ void PixmanCanvas::drawQuad(const SoftwarePicture* picture, const DrawVertex* v)
         pixman_image_composite32(PIXMAN_OP_ADD, source, tint, target_, bx0 + ox, by0 + oy, 0, 0,
                                  bx0, by0, bw, bh);
     };
-    bool upright = (near(v0.y, v1.y) && near(v0.x, v2.x)) || (near(v0.x, v1.x) && near(v0.y, v2.y));
     if (upright) {
         composite(x0, y0, x1, y1);
     } else {
@@ -355,6 +321,23 @@ void PixmanCanvas::drawQuad(const SoftwarePicture* picture, const DrawVertex* v)
     if (tint)
         pixman_image_unref(tint);
     pixman_image_unref(source);
+}
+
+void PixmanCanvas::fillUniform(std::uint32_t pixel, const DrawVertex& v, int x0, int y0, int x1,
+                               int y1) {
+    // The picture's premultiplied pixel, its colour scaled by the tint and all by the alpha, as
+    // the composite through the masks would have it.
+    auto channel = [&](int shift, std::uint32_t tint) {
+        return scaled(scaled(pixel >> shift & 255, tint), v.a);
+    };
+    std::uint32_t a = scaled(pixel >> 24, v.a);
+    if (a == 0)
+        return;
+    pixman_color_t c = color16(channel(16, v.r), channel(8, v.g), channel(0, v.b), a);
+    pixman_rectangle16_t box{static_cast<std::int16_t>(x0), static_cast<std::int16_t>(y0),
+                             static_cast<std::uint16_t>(x1 - x0),
+                             static_cast<std::uint16_t>(y1 - y0)};
+    pixman_image_fill_rectangles(a == 255 ? PIXMAN_OP_SRC : PIXMAN_OP_OVER, target_, &c, 1, &box);
 }
 
 void PixmanCanvas::drawTriangle(const SoftwarePicture* picture, const DrawVertex& a,

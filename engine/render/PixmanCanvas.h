@@ -2,14 +2,16 @@
 // (the headless frame, the capture worker, windows without an accelerated renderer).
 //
 // Each quad is one composite of its picture (premultiplied a8r8g8b8) under an affine transform
-// with nearest sampling, faded by a solid mask; a tinted quad takes a second pass so that the
-// tint scales colour but never the coverage. One canvas belongs to one thread.
+// with nearest sampling, faded by a solid mask; a tinted quad draws from a tinted copy of its
+// part of the picture (kept in a bounded cache), and a quad of a picture of one colour is a solid
+// fill. One canvas belongs to one thread.
 #pragma once
 
 #include <array>
 #include <cstdint>
 #include <vector>
 
+#include "engine/render/PictureVariants.h"
 #include "engine/render/SoftwarePicture.h"
 
 union pixman_image;
@@ -52,6 +54,9 @@ private:
     void drawQuad(const SoftwarePicture* picture, const DrawVertex* v);
     void drawTriangle(const SoftwarePicture* picture, const DrawVertex& a, const DrawVertex& b,
                       const DrawVertex& c);
+    // The box [x0, x1) x [y0, y1) filled as a quad of a picture whose pixels are all `pixel`,
+    // tinted and faded by `v`.
+    void fillUniform(std::uint32_t pixel, const DrawVertex& v, int x0, int y0, int x1, int y1);
     // A solid a8 mask of `alpha` (cached: one per value).
     pixman_image_t* alphaMask(std::uint8_t alpha);
 
@@ -60,6 +65,7 @@ private:
     int width_ = 0, height_ = 0;
     bool hasAlpha_ = true;
     std::array<pixman_image_t*, 256> alphaMasks_{};
+    PictureVariants variants_;
 };
 
 }  // namespace engine

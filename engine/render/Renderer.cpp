@@ -23,17 +23,44 @@ bool softwareAsked() {
 }
 }  // namespace
 
-std::unique_ptr<Renderer> Renderer::createWindowed(SDL_Window* window) {
+std::unique_ptr<Renderer> Renderer::createWindowed(SDL_Window* window,
+                                                   RendererPreference preference) {
     if (!window) {
         logLine("renderer: no window to draw into");
         return nullptr;
     }
-    if (!softwareAsked()) {
+#ifdef __EMSCRIPTEN__
+    // A page's canvas keeps the context of the first renderer made on it: once WebGL is taken,
+    // there is no 2D drawing to fall back on. The browser chooses where its WebGL runs.
+    if (preference == RendererPreference::Automatic)
+        preference = RendererPreference::Accelerated;
+#endif
+    const ProbedRenderer& probed = probedRenderer();
+    if (preference == RendererPreference::Automatic && probed.probed &&
+        (!probed.found || isEmulatedGpu(probed.info))) {
+        // Known beforehand: the emulator is never loaded here.
+        logLine(probed.found ? "renderer: drawing in software; the accelerated renderer emulates "
+                               "a GPU (" +
+                                   describeForLog(probed.info) + ")"
+                             : "renderer: drawing in software; no accelerated renderer");
+    } else if (preference != RendererPreference::Software && !softwareAsked()) {
         if (SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED)) {
-            SDL_RenderSetVSync(renderer, 0);
-            return std::unique_ptr<Renderer>(new Renderer(renderer, window));
+            AcceleratedRendererInfo info = describeRenderer(renderer);
+            if (preference == RendererPreference::Accelerated || !isEmulatedGpu(info)) {
+                logLine("renderer: drawing with the accelerated renderer (" + describeForLog(info) +
+                        ")");
+                SDL_RenderSetVSync(renderer, 0);
+                return std::unique_ptr<Renderer>(new Renderer(renderer, window));
+            }
+            logLine("renderer: drawing in software; the accelerated renderer emulates a GPU (" +
+                    describeForLog(info) + ")");
+            SDL_DestroyRenderer(renderer);
+        } else {
+            logFormat("renderer: drawing in software; no accelerated renderer (%s)",
+                      SDL_GetError());
         }
-        logFormat("renderer: no accelerated renderer (%s); drawing in software", SDL_GetError());
+    } else {
+        logLine("renderer: drawing in software, as asked");
     }
     // SDL would otherwise show the window surface through a GL texture of its own, which on a
     // machine without a GPU costs more than drawing the frame.

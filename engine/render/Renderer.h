@@ -1,7 +1,7 @@
 // The renderer: draws the director's scene into a window or an offscreen frame.
 //
 // A frame is the scene tree visited into one draw list (window pixels), then drawn batch by batch
-// with the fade overlay on top: by SDL's accelerated renderer in a window that has one, by pixman
+// with the fade overlay on top: by SDL's accelerated renderer in a window on a real GPU, by pixman
 // everywhere else (offscreen, captures, windows without a GPU renderer, presented through the
 // window surface). Main thread only.
 #pragma once
@@ -17,6 +17,7 @@
 #include "engine/base/WeakRef.h"
 #include "engine/core/Director.h"
 #include "engine/render/PixmanCanvas.h"
+#include "engine/render/RendererChoice.h"
 #include "engine/render/SoftwarePicture.h"
 #include "engine/scene/DrawList.h"
 
@@ -36,11 +37,15 @@ using CaptureCallback = std::function<void(bool succeeded, const std::string& pa
 
 class Renderer : public FrameDrawer {
 public:
-    // SDL's accelerated renderer for `window` (vsync off: the host paces frames); where there is
-    // none, or SDL is asked for its software renderer (SDL_RENDER_DRIVER=software), pixman
-    // drawing straight into the window surface, without SDL's texture step. Null (and a log
-    // line) when neither can be made.
-    static std::unique_ptr<Renderer> createWindowed(SDL_Window* window);
+    // SDL's accelerated renderer for `window` (vsync off: the host paces frames) when it runs
+    // on a real GPU; where there is none, where it only emulates one on the CPU, or where
+    // software is asked for (by `preference` or SDL_RENDER_DRIVER=software), pixman drawing
+    // straight into the window surface, without SDL's texture step. `preference` Accelerated
+    // takes any accelerated renderer, emulated or not, as Automatic does in a web page (whose
+    // canvas keeps the first renderer's context). Logs which way it draws. Null (and a
+    // log line) when nothing can be made.
+    static std::unique_ptr<Renderer> createWindowed(
+        SDL_Window* window, RendererPreference preference = RendererPreference::Automatic);
     // Pixman drawing into a frame of `pixels`. Null (and a log line) when the frame cannot be
     // made. Draws only frames that are captured (headless frames stay cheap).
     static std::unique_ptr<Renderer> createOffscreen(Size pixels);

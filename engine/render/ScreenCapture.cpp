@@ -2,7 +2,6 @@
 #include "engine/render/ScreenCapture.h"
 
 #include <SDL.h>
-#include <SDL_image.h>
 
 #include <atomic>
 #include <cstdio>
@@ -10,6 +9,7 @@
 #include "engine/base/Log.h"
 #include "engine/io/Texture.h"
 #include "engine/io/TextureCache.h"
+#include "engine/render/PngFile.h"
 #include "engine/scene/DrawList.h"
 
 namespace engine {
@@ -18,18 +18,11 @@ bool writePng(const std::string& path, const std::uint8_t* rgba, int width, int 
     static std::atomic<unsigned> serial{0};
     if (!rgba || width <= 0 || height <= 0)
         return false;
-    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(
-        const_cast<std::uint8_t*>(rgba), width, height, 32, pitch, SDL_PIXELFORMAT_RGBA32);
-    if (!surface) {
-        logFormat("capture: cannot wrap the pixels of %s: %s", path.c_str(), SDL_GetError());
-        return false;
-    }
     // Beside the final file, so the rename stays on one file system.
     std::string temporary = path + ".part" + std::to_string(serial++);
-    bool written = IMG_SavePNG(surface, temporary.c_str()) == 0;
-    SDL_FreeSurface(surface);
-    if (!written) {
-        logFormat("capture: cannot write %s: %s", path.c_str(), SDL_GetError());
+    std::string error;
+    if (!encodePngFile(temporary, rgba, width, height, pitch, error)) {
+        logFormat("capture: cannot write %s: %s", path.c_str(), error.c_str());
         std::remove(temporary.c_str());
         return false;
     }
@@ -116,7 +109,6 @@ void ScreenCapture::frameBuilt(const DrawList& list, float fadeOverlay, Size pix
 void ScreenCapture::queue(std::shared_ptr<Job> job) {
 #if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
     // A browser build without threads encodes right here; the answer still comes next frame.
-    IMG_Init(IMG_INIT_PNG);
     runJob(std::move(job));
     return;
 #endif
@@ -152,8 +144,6 @@ void ScreenCapture::waitForWrites() {
 void ScreenCapture::startWorker() {
     if (worker_.joinable())
         return;
-    // Loads SDL_image's PNG support here on the main thread, before the worker's first use.
-    IMG_Init(IMG_INIT_PNG);
     worker_ = std::thread([this] { workerLoop(); });
 }
 

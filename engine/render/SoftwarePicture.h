@@ -18,6 +18,9 @@ class Texture;
 struct SoftwarePicture {
     int width = 0, height = 0;
     std::vector<std::uint32_t> pixels;  // rows top first, `width` pixels apart
+    // Never given to another picture, unlike the address: what caches of drawing variants key on.
+    std::uint64_t id = newPictureId();
+    static std::uint64_t newPictureId();
 
     // Premultiplies an RGBA32 surface. Null when there are no pixels to take.
     static std::shared_ptr<const SoftwarePicture> fromSurface(SDL_Surface* surface);

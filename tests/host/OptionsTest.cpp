@@ -103,3 +103,17 @@ TEST(Options, RecordAndLevelFromArgumentsOrTheEnvironment) {
     }
     EXPECT_NE(parseOptions({"--record", ""}).error, "");
 }
+
+TEST(Options, RendererFromArgumentsOrTheEnvironment) {
+    using engine::RendererPreference;
+    EXPECT_EQ(parseOptions({}).options.renderer, RendererPreference::Automatic);
+    setenv("TAMBERLUNE_RENDERER", "software", 1);
+    auto fromEnvironment = parseOptions({});
+    auto fromArguments = parseOptions({"--renderer", "gpu"});
+    unsetenv("TAMBERLUNE_RENDERER");
+    EXPECT_EQ(fromEnvironment.options.renderer, RendererPreference::Software);
+    EXPECT_EQ(fromArguments.options.renderer, RendererPreference::Accelerated);
+    EXPECT_EQ(parseOptions({"--renderer=auto"}).options.renderer, RendererPreference::Automatic);
+    for (const char* bad : {"GPU", "opengl", ""})
+        EXPECT_NE(parseOptions({"--renderer", bad}).error, "") << bad;
+}
