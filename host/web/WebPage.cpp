@@ -63,6 +63,9 @@ struct PendingTouch {
 };
 std::vector<PendingTouch> touches;
 long fingerId = -1;  // the touch identifier of the finger, -1 while no finger is down
+// The last touch handed to the window, and how many so far (a browser test reads them).
+PendingTouch lastTouch{engine::TouchPhase::Cancelled, {}};
+long touchesHanded = 0;
 
 // How many steps this frame takes, from the wall clock.
 int stepsDue(double nowMs, double interval) {
@@ -94,8 +97,11 @@ void runOneFrame() {
     engine::Director& director = engine::Director::instance();
     double start = emscripten_get_now();
     loop.window->pumpEvents();
-    for (const PendingTouch& touch : touches)
+    for (const PendingTouch& touch : touches) {
         loop.window->fingerTouch(touch.phase, touch.pixel);
+        lastTouch = touch;
+        ++touchesHanded;
+    }
     touches.clear();
     if (director.isInBackground()) {
         // Upright, the page still gives animation frames: none of them is the game's.
@@ -324,6 +330,19 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* tamberlune_game_clock() {
     std::snprintf(text, sizeof text, "%llu,%.3f",
                   static_cast<unsigned long long>(director.frameCount()), director.totalTime());
     answer = text;
+    return answer.c_str();
+}
+
+// The last of the page's touches handed to the game, "PHASE x y count" in the canvas's pixels
+// (PHASE Began, Moved, Ended or Cancelled); "none" before the first.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* tamberlune_last_touch() {
+    static std::string answer;
+    static const char* const kPhases[] = {"Began", "Moved", "Ended", "Cancelled"};
+    const auto& touch = host::web::lastTouch;
+    char text[96];
+    std::snprintf(text, sizeof text, "%s %.0f %.0f %ld", kPhases[static_cast<int>(touch.phase)],
+                  touch.pixel.x, touch.pixel.y, host::web::touchesHanded);
+    answer = host::web::touchesHanded ? text : "none";
     return answer.c_str();
 }
 

@@ -23,70 +23,14 @@ fs.mkdirSync(outDir, { recursive: true });
 const chromium = process.env.CHROMIUM || "/usr/bin/chromium";
 const scripts = (process.env.WEB_PLAY_SCRIPTS || "level1.play splashLaunch.play").split(/\s+/);
 
-let passed = 0;
-let failed = 0;
-function check(name, ok, detail) {
-  if (ok) passed++;
-  else failed++;
-  console.log(`${ok ? "ok  " : "FAIL"} ${name}${detail ? ": " + detail : ""}`);
-  return ok;
-}
-
-// Console lines of a page, with a way to wait for one that matches.
-function watchConsole(page, log) {
-  const lines = [];
-  const waiters = [];
-  page.on("console", (msg) => {
-    const text = msg.text();
-    lines.push(text);
-    log.push(text);
-    for (const w of waiters.slice()) {
-      if (w.re.test(text)) {
-        waiters.splice(waiters.indexOf(w), 1);
-        w.resolve(text);
-      }
-    }
-  });
-  page.on("pageerror", (err) => log.push("pageerror: " + err.message));
-  return {
-    lines,
-    waitFor(re, ms) {
-      const seen = lines.find((l) => re.test(l));
-      if (seen) return Promise.resolve(seen);
-      return new Promise((resolve, reject) => {
-        const w = { re, resolve };
-        waiters.push(w);
-        setTimeout(() => {
-          const i = waiters.indexOf(w);
-          if (i >= 0) {
-            waiters.splice(i, 1);
-            reject(new Error(`no console line ${re} within ${ms} ms`));
-          }
-        }, ms);
-      });
-    },
-  };
-}
+const { makeTally, watchConsole, sceneOf, stored, waitForNode, frameTimes } = require("./helpers");
+const tally = makeTally();
+const check = tally.check;
 
 async function tap(page, target) {
   const point = await page.evaluate((t) => Module.tamberlunePage.targetPoint(t), target);
   if (!point) throw new Error("no node " + target + " in scene " + (await sceneOf(page)));
   await page.mouse.click(point.x, point.y, { delay: 80 });
-}
-
-async function waitForNode(page, target, ms) {
-  await page.waitForFunction((t) => !!Module.tamberlunePage.targetPoint(t), { timeout: ms }, target);
-}
-
-const sceneOf = (page) => page.evaluate(() => Module.tamberlunePage && Module.tamberlunePage.scene);
-const stored = (page, key) =>
-  page.evaluate((k) => Module.ccall("tamberlune_stored", "string", ["string"], [k]), key);
-
-// The game's own frame times (events, update, drawing) since the last call.
-async function frameTimes(page) {
-  const text = await page.evaluate(() => Module.ccall("tamberlune_frame_times", "string", [], []));
-  const [busiest, mean, count] = text.split(",").map(Number);
-  return { busiest, mean, count };
 }
 
 // Level 1's busiest moment: the first machine set working by a tap once its hand shows (about
@@ -347,13 +291,13 @@ async function main() {
     fs.rmSync(profile, { recursive: true, force: true });
     fs.writeFileSync(path.join(outDir, "console.log"), log.join("\n") + "\n");
   }
-  if (failed) console.log(`the page's console is in ${path.join(outDir, "console.log")}`);
-  console.log(`${passed} passed, ${failed} failed`);
-  process.exit(failed ? 1 : 0);
+  if (tally.failed) console.log(`the page's console is in ${path.join(outDir, "console.log")}`);
+  console.log(`${tally.passed} passed, ${tally.failed} failed`);
+  process.exit(tally.failed ? 1 : 0);
 }
 
 main().catch((e) => {
   console.log("FAIL the browser test stopped: " + (e && e.stack ? e.stack : e));
-  console.log(`${passed} passed, ${failed + 1} failed`);
+  console.log(`${tally.passed} passed, ${tally.failed + 1} failed`);
   process.exit(1);
 });
