@@ -42,7 +42,8 @@ bool DesktopJavaPart::receive(const std::string& json) {
     if (name == "loadAdMobBanner") {
         bannerRequested_ = true;
         bannerShown_ = true;
-        reportedBanner_ = settings_.measureBanner ? settings_.measureBanner() : settings_.bannerHeight;
+        reportedBanner_ =
+            settings_.measureBanner ? settings_.measureBanner() : settings_.bannerHeight;
         reply(
             "{\"calling_method_name\":\"returnFromBanner\",\"calling_method_params\":"
             "{\"bundleid\":\"" +

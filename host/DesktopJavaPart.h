@@ -10,7 +10,7 @@
 namespace host {
 
 struct DesktopJavaSettings {
-    int bannerHeight = 100;          // pixels reported for the banner
+    int bannerHeight = 100;  // pixels reported for the banner
     // When set, asked for the banner's pixels at each banner request instead (a page whose
     // height decides its banner's, as a phone's does).
     std::function<int()> measureBanner;

@@ -79,6 +79,7 @@ async function toLevel1(session, shotPrefix) {
   await con.waitFor(/scene GamePlaySceneSelection$/, 20000);
   await waitForNode(page, "Button_1", 20000);
   await sleep(4500);
+  if (shotPrefix) await page.screenshot({ path: path.join(outDir, `${shotPrefix}-level-map.png`) });
   await tapByTouch(session, "Button_1");
   await con.waitFor(/scene GamePlaySceneFirst$/, 20000);
 }
@@ -248,8 +249,6 @@ async function offlineVisit(browser) {
   await page.goto(base + "index.html", { waitUntil: "load", timeout: 60000 });
   await step("with the network off, the game starts and reaches level 1 by touch", async () => {
     await toLevel1(session, "phone");
-    await sleep(2000);
-    await page.screenshot({ path: path.join(outDir, "phone-level1.png") });
     check("with the network off, the game starts and reaches level 1 by touch",
       fromNetwork.length === 0, fromNetwork.join(", ") || "page, script, wasm and data from the worker");
     // 390 CSS pixels tall: a 32 px banner, reported in the canvas's pixels.

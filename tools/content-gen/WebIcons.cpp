@@ -99,8 +99,8 @@ Image scaled(const Image& source, int width, int height) {
         for (int x = 0; x < width; ++x) {
             double r = 0, g = 0, b = 0, a = 0;
             for (int j = 0; j < ny; ++j) {
-                int py = std::clamp(static_cast<int>((y + (j + 0.5) / ny) * sy), 0,
-                                    source.height - 1);
+                int py =
+                    std::clamp(static_cast<int>((y + (j + 0.5) / ny) * sy), 0, source.height - 1);
                 for (int i = 0; i < nx; ++i) {
                     int px = std::clamp(static_cast<int>((x + (i + 0.5) / nx) * sx), 0,
                                         source.width - 1);
@@ -116,8 +116,8 @@ Image scaled(const Image& source, int width, int height) {
             auto channel = [](double v) {
                 return static_cast<std::uint8_t>(std::clamp(v + 0.5, 0.0, 255.0));
             };
-            out.at(x, y) = Rgba{channel(r / a), channel(g / a), channel(b / a),
-                                channel(a / (nx * ny))};
+            out.at(x, y) =
+                Rgba{channel(r / a), channel(g / a), channel(b / a), channel(a / (nx * ny))};
         }
     }
     return out;
@@ -184,7 +184,8 @@ bool writeIfChanged(const fs::path& target, const std::string& bytes, bool& chan
 
 }  // namespace
 
-std::vector<IconRecipe> loadIconManifest(const fs::path& manifest, std::vector<std::string>& errors) {
+std::vector<IconRecipe> loadIconManifest(const fs::path& manifest,
+                                         std::vector<std::string>& errors) {
     std::vector<IconRecipe> recipes;
     JsonRef root;
     json_t* list = loadManifestList(manifest, "icons", root, errors);
@@ -192,7 +193,8 @@ std::vector<IconRecipe> loadIconManifest(const fs::path& manifest, std::vector<s
         return recipes;
     json_t* designs = json_object_get(root.value, "designs");
     if (!json_is_object(designs)) {
-        errors.push_back(manifest.string() + ": expected an object \"designs\" of named layer lists");
+        errors.push_back(manifest.string() +
+                         ": expected an object \"designs\" of named layer lists");
         return recipes;
     }
     std::map<std::string, std::vector<IconLayer>> named;
@@ -211,11 +213,11 @@ std::vector<IconRecipe> loadIconManifest(const fs::path& manifest, std::vector<s
         EntryReader reader(entry, where, errors);
         IconRecipe recipe;
         auto file = reader.text("file");
-        std::string problem = !file ? "has no \"file\""
-                              : fileNameProblem(*file, ".png").empty() ||
-                                      fileNameProblem(*file, ".ico").empty()
-                                  ? ""
-                                  : fileNameProblem(*file, ".png");
+        std::string problem =
+            !file ? "has no \"file\""
+            : fileNameProblem(*file, ".png").empty() || fileNameProblem(*file, ".ico").empty()
+                ? ""
+                : fileNameProblem(*file, ".png");
         if (!problem.empty())
             reader.error(problem);
         else

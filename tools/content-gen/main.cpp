@@ -58,8 +58,8 @@ int main(int argc, char** argv) {
         return 1;
     if (!webIcons.empty()) {
         std::vector<std::string> errors, written;
-        auto recipes = contentgen::loadIconManifest(
-            options.contentDir / contentgen::kWebIconManifest, errors);
+        auto recipes =
+            contentgen::loadIconManifest(options.contentDir / contentgen::kWebIconManifest, errors);
         if (errors.empty())
             contentgen::makeWebIcons(recipes, options.outDir, webIcons, written, errors);
         for (const std::string& error : errors)
