@@ -23,7 +23,7 @@ fs.mkdirSync(outDir, { recursive: true });
 const chromium = process.env.CHROMIUM || "/usr/bin/chromium";
 const scripts = (process.env.WEB_PLAY_SCRIPTS || "level1.play splashLaunch.play").split(/\s+/);
 
-const { makeTally, watchConsole, sceneOf, stored, waitForNode, frameTimes } = require("./helpers");
+const { makeTally, chromiumArgs, watchConsole, sceneOf, stored, waitForNode, frameTimes } = require("./helpers");
 const tally = makeTally();
 const check = tally.check;
 
@@ -56,13 +56,7 @@ async function level1BusiestFrame(page, shot) {
 }
 
 async function main() {
-  const args = [
-    "--headless=new", "--enable-unsafe-swiftshader", "--use-angle=swiftshader",
-    "--autoplay-policy=no-user-gesture-required", "--window-size=1100,620",
-    "--disable-gpu-sandbox", "--no-first-run", "--no-default-browser-check",
-  ];
-  // Chromium's sandbox refuses to start as root; anywhere else it stays on.
-  if (process.getuid && process.getuid() === 0) args.push("--no-sandbox");
+  const args = chromiumArgs(["--window-size=1100,620"]);
   const profile = fs.mkdtempSync(path.join(os.tmpdir(), "tamberlune-chromium-"));
   const browser = await puppeteer.launch({
     executablePath: chromium, args, userDataDir: profile, headless: true,
@@ -291,13 +285,7 @@ async function main() {
     fs.rmSync(profile, { recursive: true, force: true });
     fs.writeFileSync(path.join(outDir, "console.log"), log.join("\n") + "\n");
   }
-  if (tally.failed) console.log(`the page's console is in ${path.join(outDir, "console.log")}`);
-  console.log(`${tally.passed} passed, ${tally.failed} failed`);
-  process.exit(tally.failed ? 1 : 0);
+  tally.finish(path.join(outDir, "console.log"));
 }
 
-main().catch((e) => {
-  console.log("FAIL the browser test stopped: " + (e && e.stack ? e.stack : e));
-  console.log(`${tally.passed} passed, ${tally.failed + 1} failed`);
-  process.exit(1);
-});
+main().catch((e) => tally.stopped("browser test", e));

@@ -2,7 +2,8 @@
 // line, and the game's own answers (where a node is, a stored key, frame times).
 "use strict";
 
-// Counts passed and failed checks and prints each as "ok   NAME" or "FAIL NAME: DETAIL".
+// Counts passed and failed checks and prints each as "ok   NAME" or "FAIL NAME: DETAIL"; at the
+// end, the closing "N passed, N failed" line and the exit status.
 function makeTally() {
   const tally = {
     passed: 0,
@@ -13,8 +14,32 @@ function makeTally() {
       console.log(`${ok ? "ok  " : "FAIL"} ${name}${detail ? ": " + detail : ""}`);
       return ok;
     },
+    // Ends the test; `consoleFile` holds the pages' console, named when something failed.
+    finish(consoleFile) {
+      if (tally.failed) console.log(`the page's console is in ${consoleFile}`);
+      console.log(`${tally.passed} passed, ${tally.failed} failed`);
+      process.exit(tally.failed ? 1 : 0);
+    },
+    // Ends a test that stopped on an error of its own.
+    stopped(testName, e) {
+      console.log(`FAIL the ${testName} stopped: ` + (e && e.stack ? e.stack : e));
+      console.log(`${tally.passed} passed, ${tally.failed + 1} failed`);
+      process.exit(1);
+    },
   };
   return tally;
+}
+
+// Headless Chromium's arguments for the tests: software WebGL, sound without a gesture, and no
+// sandbox as root (where Chromium's sandbox refuses to start; anywhere else it stays on).
+function chromiumArgs(extra = []) {
+  const args = [
+    "--headless=new", "--enable-unsafe-swiftshader", "--use-angle=swiftshader",
+    "--autoplay-policy=no-user-gesture-required", "--disable-gpu-sandbox", "--no-first-run",
+    "--no-default-browser-check", ...extra,
+  ];
+  if (process.getuid && process.getuid() === 0) args.push("--no-sandbox");
+  return args;
 }
 
 // Console lines of a page, with a way to wait for one that matches.
@@ -72,5 +97,5 @@ async function frameTimes(page) {
   return { busiest, mean, count };
 }
 
-module.exports = { makeTally, watchConsole, sleep, sceneOf, stored, targetPoint, waitForNode,
+module.exports = { makeTally, chromiumArgs, watchConsole, sleep, sceneOf, stored, targetPoint, waitForNode,
                    frameTimes };

@@ -16,7 +16,7 @@ const fs = require("fs");
 const os = require("os");
 const path = require("path");
 const puppeteer = require("puppeteer-core");
-const { makeTally, watchConsole, sleep, stored, targetPoint, waitForNode } = require("./helpers");
+const { makeTally, chromiumArgs, watchConsole, sleep, stored, targetPoint, waitForNode } = require("./helpers");
 
 const [base, siteDir, outDir] = process.argv.slice(2);
 if (!base || !siteDir || !outDir) {
@@ -186,8 +186,11 @@ async function firstVisit(browser) {
     await sleep(1500);
     await page.screenshot({ path: path.join(outDir, "phone-landscape.png") });
     const scene = await page.evaluate(() => Module.tamberlunePage.scene);
+    const sound = () => page.evaluate(() => Module.SDL2 && Module.SDL2.audioContext &&
+      Module.SDL2.audioContext.state);
     await page.setViewport(upright);
     await sleep(300);
+    const soundUpright = await sound();
     const before = await gameClock(page);
     await sleep(2000);
     const after = await gameClock(page);
@@ -201,11 +204,14 @@ async function firstVisit(browser) {
     await sleep(1000);
     const back = await gameClock(page);
     const sceneAfter = await page.evaluate(() => Module.tamberlunePage.scene);
+    const soundBack = await sound();
     check("upright, the turn picture shows and no frame runs; turned back the game goes on",
       shown && after.frames === before.frames && after.seconds === before.seconds &&
-        back.frames > after.frames && sceneAfter === scene,
+        back.frames > after.frames && sceneAfter === scene && soundUpright === "suspended" &&
+        soundBack === "running",
       `turn picture ${shown ? "shown" : "not shown"}; frames ${before.frames} -> ${after.frames} ` +
-      `in 2 s upright, ${back.frames} 1 s after turning back; scene ${scene} -> ${sceneAfter}`);
+      `in 2 s upright, ${back.frames} 1 s after turning back; scene ${scene} -> ${sceneAfter}; ` +
+      `sound ${soundUpright} upright, ${soundBack} turned back`);
   });
 
   await step("a frozen or hidden page is the game's background", async () => {
@@ -251,6 +257,22 @@ async function offlineVisit(browser) {
     await toLevel1(session, "phone");
     check("with the network off, the game starts and reaches level 1 by touch",
       fromNetwork.length === 0, fromNetwork.join(", ") || "page, script, wasm and data from the worker");
+    // The worker keeps the page's own files and nothing else.
+    const kept = await page.evaluate(async () => {
+      const names = (await caches.keys()).filter((n) => n.startsWith("tamberlune-"));
+      const cache = await caches.open(names[0]);
+      return { names, files: (await cache.keys()).map((r) => new URL(r.url).pathname.slice(1)).sort() };
+    });
+    const expected = ["app.webmanifest", "apple-touch-icon.png", "favicon.ico", "icon-192.png",
+      "icon-512.png", "icon-maskable-512.png", "index.data", "index.html", "index.js", "index.wasm",
+      "turn-phone.png"];
+    check("one build is kept, and only the page's own files",
+      kept.names.length === 1 && kept.files.join() === expected.join(), kept.files.join(", "));
+    // Once the level's loading screen has gone, its banner shows.
+    await page.waitForFunction(() => Module.ccall("tamberlune_stored", "string", ["string"],
+      ["isOnLoading"]) === "false", { timeout: 20000 });
+    await sleep(1000);
+    await page.screenshot({ path: path.join(outDir, "phone-level1.png") });
     // 390 CSS pixels tall: a 32 px banner, reported in the canvas's pixels.
     const ratio = await page.evaluate(() => Module.tamberlunePage.pixelRatio);
     const banner = await stored(page, "adData");
@@ -338,12 +360,7 @@ async function slowPhone(browser) {
 }
 
 async function main() {
-  const args = [
-    "--headless=new", "--enable-unsafe-swiftshader", "--use-angle=swiftshader",
-    "--autoplay-policy=no-user-gesture-required", "--disable-gpu-sandbox", "--no-first-run",
-    "--no-default-browser-check",
-  ];
-  if (process.getuid && process.getuid() === 0) args.push("--no-sandbox");
+  const args = chromiumArgs();
   const profile = fs.mkdtempSync(path.join(os.tmpdir(), "tamberlune-phone-"));
   const browser = await puppeteer.launch({
     executablePath: chromium, args, userDataDir: profile, headless: true, protocolTimeout: 240000,
@@ -358,13 +375,7 @@ async function main() {
     fs.rmSync(profile, { recursive: true, force: true });
     fs.writeFileSync(path.join(outDir, "phone-console.log"), log.join("\n") + "\n");
   }
-  if (tally.failed) console.log(`the page's console is in ${path.join(outDir, "phone-console.log")}`);
-  console.log(`${tally.passed} passed, ${tally.failed} failed`);
-  process.exit(tally.failed ? 1 : 0);
+  tally.finish(path.join(outDir, "phone-console.log"));
 }
 
-main().catch((e) => {
-  console.log("FAIL the phone test stopped: " + (e && e.stack ? e.stack : e));
-  console.log(`${tally.passed} passed, ${tally.failed + 1} failed`);
-  process.exit(1);
-});
+main().catch((e) => tally.stopped("phone test", e));

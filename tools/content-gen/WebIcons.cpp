@@ -23,6 +23,22 @@ namespace {
 
 constexpr int kLargestIcon = 1024;
 
+// Calls `read` with a reader for each object of `list`, named "<stem> N"; anything else in the
+// list is an error.
+template <typename Read>
+void eachEntry(json_t* list, const std::string& stem, std::vector<std::string>& errors, Read read) {
+    for (std::size_t i = 0; i < json_array_size(list); ++i) {
+        std::string at = stem + " " + std::to_string(i + 1);
+        json_t* entry = json_array_get(list, i);
+        if (!json_is_object(entry)) {
+            errors.push_back(at + ": must be an object");
+            continue;
+        }
+        EntryReader reader(entry, at, errors);
+        read(entry, reader);
+    }
+}
+
 std::vector<IconLayer> readLayers(json_t* list, const std::string& where,
                                   std::vector<std::string>& errors) {
     std::vector<IconLayer> layers;
@@ -30,14 +46,7 @@ std::vector<IconLayer> readLayers(json_t* list, const std::string& where,
         errors.push_back(where + ": must be a non-empty array of layers");
         return layers;
     }
-    for (std::size_t i = 0; i < json_array_size(list); ++i) {
-        std::string at = where + " layer " + std::to_string(i + 1);
-        json_t* entry = json_array_get(list, i);
-        if (!json_is_object(entry)) {
-            errors.push_back(at + ": must be an object");
-            continue;
-        }
-        EntryReader reader(entry, at, errors);
+    eachEntry(list, where + " layer", errors, [&](json_t* entry, EntryReader& reader) {
         IconLayer layer;
         auto picture = reader.text("picture");
         if (!picture || !fileNameProblem(*picture, ".png").empty())
@@ -64,7 +73,7 @@ std::vector<IconLayer> readLayers(json_t* list, const std::string& where,
         reader.finish();
         if (!reader.failed())
             layers.push_back(layer);
-    }
+    });
     return layers;
 }
 
@@ -203,14 +212,7 @@ std::vector<IconRecipe> loadIconManifest(const fs::path& manifest,
     json_object_foreach(designs, name, value) {
         named[name] = readLayers(value, manifest.string() + ": design \"" + name + "\"", errors);
     }
-    for (std::size_t i = 0; i < json_array_size(list); ++i) {
-        std::string where = manifest.string() + ": entry " + std::to_string(i + 1);
-        json_t* entry = json_array_get(list, i);
-        if (!json_is_object(entry)) {
-            errors.push_back(where + ": must be an object");
-            continue;
-        }
-        EntryReader reader(entry, where, errors);
+    eachEntry(list, manifest.string() + ": entry", errors, [&](json_t*, EntryReader& reader) {
         IconRecipe recipe;
         auto file = reader.text("file");
         std::string problem =
@@ -236,7 +238,7 @@ std::vector<IconRecipe> loadIconManifest(const fs::path& manifest,
         reader.finish();
         if (!reader.failed())
             recipes.push_back(recipe);
-    }
+    });
     return recipes;
 }
 
