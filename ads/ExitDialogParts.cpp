@@ -44,11 +44,14 @@ ExitDialogNodes loadDialogFile(engine::Node* layer, const char* file) {
 }
 
 // The exit picture, or null when it cannot serve as the icon sheet. The picture comes from the
-// promotion server, so its size is checked before tiles are cut from it.
+// promotion server, so its size is checked before tiles are cut from it, and only the corner
+// the tiles are cut from is kept, whatever the picture's size.
 engine::Texture* loadExitPicture(const std::string& path) {
     if (path.empty() || path == kNothingDownloaded)
         return nullptr;
-    engine::Texture* picture = engine::TextureCache::instance().addImage(path);
+    engine::PictureFit sheetCorner;
+    sheetCorner.keepWidth = sheetCorner.keepHeight = static_cast<int>(kSheetSize);
+    engine::Texture* picture = engine::TextureCache::instance().addImage(path, sheetCorner);
     if (picture && (picture->width() < kSheetSize || picture->height() < kSheetSize)) {
         engine::logFormat("exit picture of %d x %d is too small for its icons; not shown",
                           picture->width(), picture->height());

@@ -62,12 +62,12 @@ void storeBannerSize(json_t* bundle) {
     engine::Director& director = engine::Director::instance();
     int deviceHeight =
         static_cast<int>(director.displayView()->scaleY() * director.winSize().height);
-    engine::logFormat("ad size form java %f", static_cast<double>(h));
-    engine::logFormat("device scene height %d", deviceHeight);
-    engine::logFormat("scale of scene %f",
-                      deviceHeight > 0 ? 1.0 - static_cast<double>(h) / deviceHeight : 0.0);
+    engine::logDiagnosticFormat("ad size form java %f", static_cast<double>(h));
+    engine::logDiagnosticFormat("device scene height %d", deviceHeight);
+    engine::logDiagnosticFormat(
+        "scale of scene %f", deviceHeight > 0 ? 1.0 - static_cast<double>(h) / deviceHeight : 0.0);
     SendMessageWithParams("hideAd", nullptr);
-    engine::logLine("breaked here");
+    engine::logDiagnostic("breaked here");
 }
 
 }  // namespace

@@ -10,15 +10,14 @@
 #include "engine/base/Log.h"
 #include "engine/io/FileUtils.h"
 #include "engine/io/KeyValueStore.h"
-#include "engine/io/PictureHeader.h"
+#include "engine/io/PngReader.h"
+#include "engine/io/TextureCache.h"
 #include "engine/net/Downloader.h"
+#include "engine/net/WebAddress.h"
 #include "engine/net/WebClient.h"
 
 namespace {
 
-constexpr double kConnectTimeoutSeconds = 4;
-// However slowly a server sends, a text request or a picture download ends after this long.
-constexpr double kTransferLimitSeconds = 20;
 const char* const kRequestTag = "Get Response";
 const char* const kNull = "NULL";
 
@@ -54,7 +53,7 @@ void startPicture(Promotion& promotion, bool& started, const std::string& url,
                   const Picture& picture) {
     if (started)
         return;
-    if (!isWebAddress(url)) {
+    if (!engine::net::isWebUrl(url)) {
         engine::logFormat("promotion: not downloading %s from a bad address", picture.fileName);
         return;
     }
@@ -83,7 +82,7 @@ void Promotion::setServerAddress(const std::string& address) {
     std::string trimmed = address;
     while (!trimmed.empty() && trimmed.back() == '/')
         trimmed.pop_back();
-    if (!trimmed.empty() && !isWebAddress(trimmed)) {
+    if (!trimmed.empty() && !engine::net::isWebUrl(trimmed)) {
         engine::logFormat("promotion: ignoring server address that is not http(s): %s",
                           address.c_str());
         trimmed.clear();
@@ -210,12 +209,15 @@ void Promotion::downloadImageFromUrl(const std::vector<std::string>& urls,
 void Promotion::successCallback(const std::string&, const std::string& storagePath,
                                 const std::string& tag) {
     ++finishedDownloads;
+    // A picture decoded from the file this download replaced is stale.
+    engine::TextureCache::instance().removeTextureForName(storagePath);
     // The pictures are PNG files of a bounded size; anything else (an HTML page from a captive
-    // portal, another format, a PNG too large to decode) is refused by its header before any
-    // reader decodes it, and counts as a failed download.
-    engine::PictureCheck check = engine::checkPngFile(storagePath);
-    if (!check.ok) {
-        engine::reportContentError("download", tag + ": " + check.problem);
+    // portal, another format, a PNG too large to decode) is refused by its header, and a PNG
+    // whose body does not decode to its end (corrupt, cut short, impossible chunk lengths) by
+    // reading it whole. Either is a failed download.
+    std::string problem = engine::checkWholePng(storagePath);
+    if (!problem.empty()) {
+        engine::reportContentError("download", tag + ": " + problem);
         std::remove(storagePath.c_str());
         markFailed(tag);
         return;

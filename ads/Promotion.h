@@ -27,6 +27,10 @@ public:
     static constexpr const char* kRulesPath =
         "/pellacorn_extra/universal/start_universal_landscape.txt";
     static constexpr const char* kExitListPath = "/pellacorn_extra/universal/back_exit.xml";
+    // Every request to the promotion server, the screens' own included: seconds to connect,
+    // and seconds the whole transfer may take however slowly a server sends.
+    static constexpr double kConnectTimeoutSeconds = 4;
+    static constexpr double kTransferLimitSeconds = 20;
 
     // The single object of the game, created on first use and never destroyed.
     static Promotion* instance();

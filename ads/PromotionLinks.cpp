@@ -1,4 +1,4 @@
-// Store package names, store links and picture addresses from the promotion server.
+// Store package names and store links from the promotion server.
 #include "ads/PromotionLinks.h"
 
 #include <cctype>
@@ -10,16 +10,6 @@ bool isAsciiLetter(char c) {
 }
 bool isAsciiDigit(char c) {
     return c >= '0' && c <= '9';
-}
-
-bool startsWithNoCase(std::string_view text, std::string_view prefix) {
-    if (text.size() < prefix.size())
-        return false;
-    for (std::size_t i = 0; i < prefix.size(); ++i) {
-        if (std::tolower(static_cast<unsigned char>(text[i])) != prefix[i])
-            return false;
-    }
-    return true;
 }
 
 }  // namespace
@@ -48,22 +38,4 @@ std::string storeLink(std::string_view id) {
     if (!isStorePackageName(id))
         return {};
     return "market://details?id=" + std::string(id);
-}
-
-bool isWebAddress(std::string_view url) {
-    std::size_t schemeLength;
-    if (startsWithNoCase(url, "http://"))
-        schemeLength = 7;
-    else if (startsWithNoCase(url, "https://"))
-        schemeLength = 8;
-    else
-        return false;
-    if (url.size() == schemeLength || url[schemeLength] == '/')
-        return false;
-    for (char c : url) {
-        auto byte = static_cast<unsigned char>(c);
-        if (byte <= 0x20 || byte == 0x7f)
-            return false;
-    }
-    return true;
 }

@@ -1,6 +1,6 @@
 // Checks on what the promotion server sends before the game acts on it: app ids become store
-// links only when they are store package names, and pictures are fetched only from web
-// addresses.
+// links only when they are store package names (what a web address is, the engine's
+// engine::net::isWebUrl decides).
 #pragma once
 
 #include <string>
@@ -13,6 +13,3 @@ bool isStorePackageName(std::string_view id);
 // "market://details?id=" followed by `id`, or empty when `id` is not a store package name (a
 // tile with an empty link does nothing).
 std::string storeLink(std::string_view id);
-
-// Whether `url` is an http or https address with a host and no spaces or control characters
-bool isWebAddress(std::string_view url);

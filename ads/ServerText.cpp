@@ -8,7 +8,6 @@
 
 namespace {
 
-constexpr double kConnectTimeoutSeconds = 4;
 const char* const kRequestTag = "Get Response";
 
 }  // namespace
@@ -20,7 +19,10 @@ void requestServerText(const char* path, ServerTextReply reply) {
         return;
     }
     engine::WebClient& client = engine::WebClient::instance();
-    client.setConnectTimeout(kConnectTimeoutSeconds);
+    // The client may be a fresh one (the splash drops the shared client as it leaves), whose
+    // own limits would let a dripping server hold the screen's request for a minute.
+    client.setConnectTimeout(Promotion::kConnectTimeoutSeconds);
+    client.setTotalTimeout(Promotion::kTransferLimitSeconds);
     client.get(
         server + path, kRequestTag,
         [reply = std::move(reply)](const engine::WebResponse& response) { reply(&response); });

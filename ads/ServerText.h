@@ -12,7 +12,8 @@ struct WebResponse;
 // Gets the response, or null when no response came.
 using ServerTextReply = std::function<void(const engine::WebResponse* response)>;
 
-// Sends a GET for `path` on the promotion server, tag "Get Response", connect time-out 4 s;
+// Sends a GET for `path` on the promotion server, tag "Get Response", with the promotion's
+// connect time-out (4 s) and total limit (20 s);
 // `reply` runs at a later frame. Without a server address it runs at once with null, as
 // without network. The caller's reply must hold its screen weakly.
 void requestServerText(const char* path, ServerTextReply reply);

@@ -204,7 +204,7 @@ void loadAd::finishLoading(const char* logText) {
     engine::KeyValueStore::instance().setBool(storedKey::isOnLoading, false);
     SendMessageWithParams("showAd", nullptr);
     setSceneScale(adLayerRef_.get());
-    engine::logLine(logText);
+    engine::logDiagnostic(logText);
 }
 
 void loadAd::removeLoadingScreen(engine::Node* screen) {
@@ -231,11 +231,11 @@ bool loadAd::isLoadingScreenShown() const {
 }
 
 void loadAd::returnFromAD(engine::Node*, const engine::Value*) {
-    engine::logLine("i am called returnFromAD");
+    engine::logDiagnostic("i am called returnFromAD");
 }
 
 void loadAd::onCloseReturn(engine::Node*, const engine::Value*) {
-    engine::logLine("i am called onCloseReturn");
+    engine::logDiagnostic("i am called onCloseReturn");
     bool shown = isLoadingScreenShown();
     if (shown && loadingBar)
         loadingBar->stopAllActions();

@@ -43,9 +43,9 @@ void loadBanner::setSceneScale(engine::Node* layer) {
             static_cast<int>(director.displayView()->scaleY() * director.winSize().height);
         int banner = store.intForKey(storedKey::adData, 0);
         double scale = sceneHeight > 0 ? 1.0 - static_cast<double>(banner) / sceneHeight : 0.0;
-        engine::logFormat("ad size form java %f", static_cast<double>(banner));
-        engine::logFormat("device scene height %d", sceneHeight);
-        engine::logFormat("scale of scene %f", scale);
+        engine::logDiagnosticFormat("ad size form java %f", static_cast<double>(banner));
+        engine::logDiagnosticFormat("device scene height %d", sceneHeight);
+        engine::logDiagnosticFormat("scale of scene %f", scale);
         if (scale <= 0 || scale > 1) {
             // A banner that would take the whole scene (or a negative height) is not shown and
             // squeezes nothing: the game stays whole and playable.

@@ -2,6 +2,8 @@
 // touches and the back key.
 #include "ads/mainAd.h"
 
+#include <algorithm>
+
 #include "ads/Promotion.h"
 #include "ads/PromotionLinks.h"
 #include "ads/PromotionRules.h"
@@ -18,6 +20,7 @@
 #include "engine/io/KeyValueStore.h"
 #include "engine/io/Texture.h"
 #include "engine/io/TextureCache.h"
+#include "engine/net/WebAddress.h"
 #include "engine/platform/Device.h"
 #include "engine/scene/Menu.h"
 #include "engine/scene/Sprite.h"
@@ -58,7 +61,7 @@ bool isVisibleNode(engine::Node* node) {
 }  // namespace
 
 void mainAd::setPrivacyPolicyUrl(const std::string& url) {
-    if (!url.empty() && !isWebAddress(url)) {
+    if (!url.empty() && !engine::net::isWebUrl(url)) {
         engine::logFormat("privacy policy address is not http(s), link disabled: %s", url.c_str());
         privacyUrlSetting().clear();
         return;
@@ -163,6 +166,9 @@ void mainAd::findPanelNodes() {
     if (privacyLink) {
         privacyLink->setPosition(13, 220);
         privacyLink->setAnchorPoint({0, 0});
+        // Without a privacy page the link would lead nowhere: it is not shown at all.
+        if (privacyPolicyUrl().empty())
+            privacyLink->setVisible(false);
     }
     if (promoNode && promoClose) {
         engine::Size size = promoNode->contentSize();
@@ -311,10 +317,13 @@ ExitDialogNodes mainAd::dialogNodes() const {
 bool mainAd::showThumbnailSheet(const std::string& path) {
     if (!thumbNode)
         return false;
-    engine::Texture* sheet = engine::TextureCache::instance().addImage(path);
+    // The sheet comes from the promotion server, whatever its size: only the corner the four
+    // tiles are cut from is kept, and it must hold them all.
+    engine::PictureFit tilesCorner;
+    tilesCorner.keepWidth = tilesCorner.keepHeight = 2 * tileSize;
+    engine::Texture* sheet = engine::TextureCache::instance().addImage(path, tilesCorner);
     if (!sheet)
         return false;
-    // The sheet comes from the promotion server: it must hold all four tiles.
     if (sheet->width() < 2 * tileSize || sheet->height() < 2 * tileSize) {
         engine::logFormat("thumbnail sheet of %d x %d is too small for its tiles; not shown",
                           sheet->width(), sheet->height());
@@ -327,7 +336,13 @@ bool mainAd::showThumbnailSheet(const std::string& path) {
 bool mainAd::showPromotionPicture(const std::string& path) {
     if (!promoNode)
         return false;
-    engine::Texture* picture = engine::TextureCache::instance().addImage(path);
+    // The picture is stretched over the whole screen: decoded at most at the screen's size in
+    // pixels, whatever size the server sent.
+    engine::Size screen = engine::Director::instance().displayView()->frameSize();
+    engine::PictureFit onScreen;
+    onScreen.maxWidth = static_cast<int>(std::max(screen.width, kDesignSize.width));
+    onScreen.maxHeight = static_cast<int>(std::max(screen.height, kDesignSize.height));
+    engine::Texture* picture = engine::TextureCache::instance().addImage(path, onScreen);
     if (!picture || picture->width() <= 0 || picture->height() <= 0)
         return false;
     promoNode->setTexture(picture);
@@ -434,7 +449,7 @@ void mainAd::openPrivacyNotice() {
     disableSceneTouch();
     if (privacyButton)
         privacyButton->setVisible(false);
-    if (privacyLink)
+    if (privacyLink && !privacyPolicyUrl().empty())
         privacyLink->setVisible(true);
     playPanelClip("policyInComing");
     settings().setBool(storedKey::isAdShowing, true);
@@ -488,11 +503,12 @@ void mainAd::onKeyReleased(int keyCode) {
     } else if (!privacyButtonShown && !anyPicture && !privacyClosedOnce) {
         privacyClosedOnce = true;
         closePrivacyNotice();
-    } else if (privacyButtonShown || anyPicture || !dialogPending) {
-        toggleExitDialog();
     } else {
-        dialogPending = false;
-        closePrivacyNotice();
+        // While the exit list is still on its way back builds the plain dialog at once, as the
+        // other screens' dialogs do; the late reply then finds it built.
+        if (dialogPending)
+            loadDefault2();
+        toggleExitDialog();
     }
 }
 

@@ -66,7 +66,8 @@ public:
     // dialog, in that order; never claims it and does not ask the scene-touch switch.
     bool onTouchBegan(engine::Touch* touch);
     // Back (6) and backspace (7): close the promotion, the privacy notice, or toggle the exit
-    // dialog, whichever comes first.
+    // dialog, whichever comes first. While the exit list is on its way the plain dialog is
+    // built for it.
     void onKeyReleased(int keyCode);
 
     // Shared with the exit dialog.

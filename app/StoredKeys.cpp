@@ -9,6 +9,7 @@ std::string storedKey::sceneFlag(int index) {
 
 void writeLaunchStartValues() {
     engine::KeyValueStore& store = engine::KeyValueStore::instance();
+    store.holdWrites();
     store.setBool(storedKey::scaleY, false);
     store.setInt(storedKey::adData, 0);
     store.setInt(storedKey::totalCoins, 20);
@@ -34,4 +35,9 @@ void writePromotionStartValues() {
     store.setBool(storedKey::downloadAdImageComplete, false);
     store.setBool(storedKey::downloadExitImageComplete, false);
     store.setBool(storedKey::downloadThumbImageComplete, false);
+    commitLaunchStartValues();
+}
+
+void commitLaunchStartValues() {
+    engine::KeyValueStore::instance().commitHeldWrites();
 }

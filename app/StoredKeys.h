@@ -54,8 +54,14 @@ inline constexpr int kShowSecondsFallback = 1;
 
 // Writes the start values the start scene writes at every launch, in its order: no banner room,
 // the progress keys, music, effects and touch on, no banner allowed, the interstitial rules.
+// They are readable at once, but held for the file until the promotion start values follow
+// (or commitLaunchStartValues), so that a launch waits for the disk once, not once a key.
 void writeLaunchStartValues();
 
 // Writes the start values the splash writes before it starts the promotion downloads: "NULL"
-// paths and texts, downloads under way, no picture complete.
+// paths and texts, downloads under way, no picture complete. Then commits them together with
+// the launch start values, before the splash hands on to any screen that reads them.
 void writePromotionStartValues();
+
+// Commits the launch start values now, for a run that ends before the splash.
+void commitLaunchStartValues();

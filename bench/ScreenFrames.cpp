@@ -223,6 +223,36 @@ SdlSoftwareDrawer::SdlSoftwareDrawer() {
         renderer_ = SDL_CreateSoftwareRenderer(surface_);
 }
 
+namespace {
+// A picture drawn by the game's renderer (a screenshot in the script) keeps only its
+// premultiplied copy; SDL's software renderer wants straight alpha, so it gets the copy made
+// straight again (exact where a pixel is opaque or clear, within a step elsewhere).
+SDL_Surface* straightCopy(const SoftwarePicture* picture) {
+    if (!picture)
+        return nullptr;
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, picture->width, picture->height, 32,
+                                                          SDL_PIXELFORMAT_RGBA32);
+    if (!surface)
+        return nullptr;
+    for (int y = 0; y < picture->height; ++y) {
+        auto* out = static_cast<std::uint8_t*>(surface->pixels) + y * surface->pitch;
+        const std::uint32_t* in = &picture->pixels[static_cast<std::size_t>(y) * picture->width];
+        for (int x = 0; x < picture->width; ++x, out += 4) {
+            std::uint32_t p = in[x], a = p >> 24;
+            auto straight = [a](std::uint32_t c) {
+                return static_cast<std::uint8_t>(
+                    a ? std::min<std::uint32_t>(255, (c * 255 + a / 2) / a) : 0);
+            };
+            out[0] = straight((p >> 16) & 255);
+            out[1] = straight((p >> 8) & 255);
+            out[2] = straight(p & 255);
+            out[3] = static_cast<std::uint8_t>(a);
+        }
+    }
+    return surface;
+}
+}  // namespace
+
 SdlSoftwareDrawer::~SdlSoftwareDrawer() {
     for (auto& [from, copy] : textures_)
         SDL_DestroyTexture(copy);
@@ -236,8 +266,13 @@ SDL_Texture* SdlSoftwareDrawer::textureFor(Texture* texture) {
     for (auto& [from, copy] : textures_)
         if (from == texture)
             return copy;
-    SDL_Texture* copy =
-        texture->surface() ? SDL_CreateTextureFromSurface(renderer_, texture->surface()) : nullptr;
+    SDL_Texture* copy = nullptr;
+    if (texture->surface()) {
+        copy = SDL_CreateTextureFromSurface(renderer_, texture->surface());
+    } else if (SDL_Surface* straight = straightCopy(SoftwarePicture::of(*texture).get())) {
+        copy = SDL_CreateTextureFromSurface(renderer_, straight);
+        SDL_FreeSurface(straight);
+    }
     if (copy) {
         SDL_SetTextureBlendMode(copy, SDL_BLENDMODE_BLEND);
         SDL_SetTextureScaleMode(copy, SDL_ScaleModeNearest);
@@ -269,7 +304,7 @@ void PixmanDrawer::draw(const RecordedFrame& frame) {
         for (auto& [from, picture] : pictures_)
             if (from == texture)
                 return picture.get();
-        pictures_.emplace_back(texture, SoftwarePicture::fromSurface(texture->surface()));
+        pictures_.emplace_back(texture, SoftwarePicture::of(*texture));
         return pictures_.back().second.get();
     });
 }

@@ -33,7 +33,7 @@ constexpr const char* kTreeNames[] = {"tree1", "tree2", "tree3"};
 bool GamePlaySceneSelection::init() {
     if (!loadAd::init())
         return false;
-    engine::TextureCache::instance().removeAllTextures();
+    engine::TextureCache::instance().releaseUnused();
 
     // The map's own listener takes a touch only so that nothing behind the map gets it.
     engine::TouchListener* listener = engine::TouchListener::create();

@@ -44,7 +44,7 @@ engine::Vec2 restOf(engine::Node* pupil) {
 bool MainMenu::init() {
     if (!loadAd::init())
         return false;
-    engine::TextureCache::instance().removeAllTextures();
+    engine::TextureCache::instance().releaseUnused();
     engine::KeyValueStore::instance().setBool(storedKey::bannerAllowed, true);
 
     engine::TouchListener* listener = engine::TouchListener::create();

@@ -10,17 +10,21 @@
 #include "engine/io/TextureCache.h"
 #include "frontend/Splash.h"
 
+Policy::~Policy() {
+    commitLaunchStartValues();
+}
+
 bool Policy::init() {
     if (!loadAd::init())
         return false;
-    engine::TextureCache::instance().removeAllTextures();
+    engine::TextureCache::instance().releaseUnused();
     writeLaunchStartValues();
     return true;
 }
 
 void Policy::onEnterTransitionDidFinish() {
     loadAd::onEnterTransitionDidFinish();
-    engine::logLine("policy");
+    engine::logDiagnostic("policy");
     runAction(engine::Sequence::create(
         {engine::Wait::create(0.4f), engine::CallFunc::create([this] {
              engine::Director::instance().eventDispatcher().removeAllEventListeners();

@@ -9,6 +9,9 @@ class Policy : public loadAd {
 public:
     static Policy* create() { return createScreen<Policy>(); }
     static engine::Scene* createScene() { return sceneWithScreen<Policy>(); }
+    // Commits the launch start values if the splash never came to commit them (a run ended
+    // within the start scene).
+    ~Policy() override;
 
     // Purges the texture cache and writes the launch start values.
     bool init() override;

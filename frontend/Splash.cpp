@@ -38,7 +38,7 @@ engine::ParticleSystem* addStoppedBurst(engine::Node* layer, const char* file, f
 bool Splash::init() {
     if (!loadAd::init())
         return false;
-    engine::TextureCache::instance().removeAllTextures();
+    engine::TextureCache::instance().releaseUnused();
     writePromotionStartValues();
 
     podiumBurst = addStoppedBurst(this, "particles/onPodium.plist", 480, 270);
@@ -80,7 +80,7 @@ void Splash::onEnterTransitionDidFinish() {
 void Splash::loadNextScene() {
     if (leaving)
         return;
-    engine::logLine("load next scene crash");
+    engine::logDiagnostic("splash: on to the main menu");
     leaving = true;
     runAction(engine::Sequence::create(
         {engine::Wait::create(kLeaveSeconds), engine::CallFunc::create([this] {

@@ -37,9 +37,13 @@ std::string defaultDataDir() {
     return "tamberlune-data";
 }
 
+std::string dataFolderOf(const Options& options) {
+    return options.dataDir.empty() ? defaultDataDir() : options.dataDir;
+}
+
 bool setUpHost(const Options& options, bool headless, HostEnvironment& env, std::string& error) {
     env.assetRoot = options.assets.empty() ? defaultAssetRoot() : options.assets;
-    env.dataDir = options.dataDir.empty() ? defaultDataDir() : options.dataDir;
+    env.dataDir = dataFolderOf(options);
     std::error_code ec;
     // Absolute, because the game finds its own writes (a photo) by full path.
     env.dataDir = fs::absolute(env.dataDir, ec).lexically_normal().string();

@@ -25,6 +25,8 @@ struct HostEnvironment {
 std::string defaultAssetRoot();
 // "$XDG_DATA_HOME/tamberlune", else "~/.local/share/tamberlune", else "./tamberlune-data".
 std::string defaultDataDir();
+// The data folder the options name, or the default one.
+std::string dataFolderOf(const Options& options);
 
 // Points the engine at the folders, opens a window (unless `headless`) or an offscreen target,
 // and picks the audio backend. Answers false with `error` when nothing can be drawn to.

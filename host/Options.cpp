@@ -2,18 +2,21 @@
 #include "host/Options.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstdlib>
 #include <functional>
 
 #include "engine/net/WebAddress.h"
+#include "host/TerminalText.h"
 
 namespace host {
 
 namespace {
 
+// A whole number written plainly: no space or sign around it (strtol would skip leading space).
 bool parseLong(const std::string& text, long min, long max, long* out) {
-    if (text.empty())
+    if (text.empty() || !(std::isdigit(static_cast<unsigned char>(text[0])) || text[0] == '-'))
         return false;
     errno = 0;
     char* end = nullptr;
@@ -64,23 +67,26 @@ struct OptionDef {
 
 const std::vector<OptionDef>& optionTable() {
     static const std::vector<OptionDef> all = {
-        {"--assets", "TAMBERLUNE_ASSETS", "DIR", "folder of the game's pictures, scenes and sounds",
+        {"--assets", "TAMBERLUNE_ASSETS", "DIR",
+         "folder of the game's pictures, scenes and sounds (default: the build's own)",
          [](Options& o, const std::string& v) { return !(o.assets = v).empty(); }},
-        {"--data-dir", "TAMBERLUNE_DATA_DIR", "DIR", "folder for the settings store and downloads",
+        {"--data-dir", "TAMBERLUNE_DATA_DIR", "DIR",
+         "the data folder: settings, downloads, photos, the log (see below)",
          [](Options& o, const std::string& v) { return !(o.dataDir = v).empty(); }},
         {"--promo-server", "TAMBERLUNE_PROMO_SERVER", "URL",
-         "promotion server address (empty: no promotion)",
+         "promotion server, http or https (default: none, so no promotion)",
          [](Options& o, const std::string& v) {
              o.promoServer = v;
              return webAddressOrEmpty(v);
          }},
-        {"--privacy-url", "TAMBERLUNE_PRIVACY_URL", "URL", "the privacy-policy page",
+        {"--privacy-url", "TAMBERLUNE_PRIVACY_URL", "URL",
+         "privacy-policy page, http or https (default: none, so no link)",
          [](Options& o, const std::string& v) {
              o.privacyUrl = v;
              return webAddressOrEmpty(v);
          }},
         {"--banner-height", "TAMBERLUNE_BANNER_HEIGHT", "PX",
-         "banner height the desktop stand-in reports (default 100)",
+         "the advertising banner's height in pixels, 0..4096 (default 100)",
          [](Options& o, const std::string& v) {
              long px = 0;
              if (!parseLong(v, 0, 4096, &px))
@@ -88,16 +94,18 @@ const std::vector<OptionDef>& optionTable() {
              o.bannerHeight = static_cast<int>(px);
              return true;
          }},
-        {"--headless", "TAMBERLUNE_HEADLESS", nullptr, "run offscreen on the virtual clock",
+        {"--headless", "TAMBERLUNE_HEADLESS", nullptr,
+         "run offscreen on a virtual clock; alone, it plays the launch for 10 s and ends",
          [](Options& o, const std::string& v) { return parseSwitch(v, &o.headless); }},
         {"--demo", "TAMBERLUNE_DEMO", nullptr,
-         "play the built-in demo headless and write screenshots",
+         "play the built-in demo headless, with screenshots into the data folder",
          [](Options& o, const std::string& v) { return parseSwitch(v, &o.demo); }},
-        {"--script", "TAMBERLUNE_SCRIPT", "FILE", "run a play script (implies --headless)",
+        {"--script", "TAMBERLUNE_SCRIPT", "FILE",
+         "run a play script headless and print how it ended",
          [](Options& o, const std::string& v) { return !(o.script = v).empty(); }},
         {"--trace", "TAMBERLUNE_TRACE", "FILE", "write a JSON-lines trace of what happens",
          [](Options& o, const std::string& v) { return !(o.trace = v).empty(); }},
-        {"--seed", "TAMBERLUNE_SEED", "N", "seed the random generator",
+        {"--seed", "TAMBERLUNE_SEED", "N", "seed the random generator, 0..2147483647",
          [](Options& o, const std::string& v) {
              long n = 0;
              if (!parseLong(v, 0, 2147483647L, &n))
@@ -105,14 +113,15 @@ const std::vector<OptionDef>& optionTable() {
              o.seed = n;
              return true;
          }},
-        {"--window", "TAMBERLUNE_WINDOW", "WxH", "window size in pixels (default 960x640)",
+        {"--window", "TAMBERLUNE_WINDOW", "WxH",
+         "window size in pixels, each 64..16384 (default 960x640)",
          [](Options& o, const std::string& v) {
              return parseWindow(v, &o.windowWidth, &o.windowHeight);
          }},
         {"--record", "TAMBERLUNE_RECORD", "FILE",
-         "write the window session as a play script (F5 adds checks)",
+         "record the window session as a play script (F5 adds checks)",
          [](Options& o, const std::string& v) { return !(o.record = v).empty(); }},
-        {"--level", "TAMBERLUNE_LEVEL", "N", "start at level N (1 to 10) instead of at launch",
+        {"--level", "TAMBERLUNE_LEVEL", "N", "start at level N, 1..10, instead of at launch",
          [](Options& o, const std::string& v) {
              long n = 0;
              if (!parseLong(v, 1, 10, &n))
@@ -120,26 +129,35 @@ const std::vector<OptionDef>& optionTable() {
              o.level = static_cast<int>(n);
              return true;
          }},
+        {"--verbose", "TAMBERLUNE_VERBOSE", nullptr,
+         "print the game's diagnostic lines too (the log file always has them)",
+         [](Options& o, const std::string& v) { return parseSwitch(v, &o.verbose); }},
     };
     return all;
 }
 
 }  // namespace
 
-std::string usageText() {
+std::string usageText(const std::string& dataDir) {
     std::string text =
         "usage: tamberlune [options]\n"
-        "Starts the game in a window, or headless with --headless, --demo or --script.\n\n";
+        "Starts the game in a window. The mouse is the finger: click to tap, hold the button\n"
+        "down and move to drag. Escape is the phone's back key. Without a display, and with\n"
+        "--headless, --demo or --script, the game runs offscreen on a virtual clock.\n\n";
     for (const OptionDef& s : optionTable()) {
         std::string left = std::string("  ") + s.flag;
         if (s.valueName)
             left += std::string(" ") + s.valueName;
         left.resize(std::max<std::size_t>(left.size() + 1, 26), ' ');
-        text += left + s.help + " [" + s.env + "]\n";
+        text += left + s.help + "\n" + std::string(26, ' ') + "[" + s.env + "]\n";
     }
     text += "  --help                  show this text\n";
     text +=
-        "\nA switch's variable is 1, true or yes to turn it on, 0, false or no to leave it off.\n";
+        "\nThe data folder is " + dataDir +
+        "\n(without --data-dir: $XDG_DATA_HOME/tamberlune, else ~/.local/share/tamberlune).\n"
+        "It holds the settings, the downloads, the photos, demo-screenshots/ of --demo, and\n"
+        "tamberlune.log, where every line the game logs goes.\n"
+        "A switch's variable is 1, true or yes to turn it on, 0, false or no to leave it off.\n";
     return text;
 }
 
@@ -149,7 +167,7 @@ ParseResult parseOptions(const std::vector<std::string>& args) {
     for (const OptionDef& s : optionTable()) {
         const char* value = std::getenv(s.env);
         if (value && *value && !s.apply(o, value)) {
-            result.error = std::string("bad value in ") + s.env + ": '" + value + "'";
+            result.error = std::string("bad value in ") + s.env + ": '" + terminalText(value) + "'";
             return result;
         }
     }
@@ -172,7 +190,7 @@ ParseResult parseOptions(const std::vector<std::string>& args) {
                 option = &s;
         }
         if (!option) {
-            result.error = "unknown option '" + args[i] + "' (see --help)";
+            result.error = "unknown option '" + terminalText(args[i]) + "' (see --help)";
             return result;
         }
         std::string value = "1";
@@ -190,7 +208,8 @@ ParseResult parseOptions(const std::vector<std::string>& args) {
             return result;
         }
         if (!option->apply(o, value)) {
-            result.error = "bad value for " + std::string(option->flag) + ": '" + value + "'";
+            result.error =
+                "bad value for " + std::string(option->flag) + ": '" + terminalText(value) + "'";
             return result;
         }
     }

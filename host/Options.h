@@ -20,8 +20,9 @@ struct Options {
     std::optional<long> seed;  // --seed N                TAMBERLUNE_SEED
     int windowWidth = 960;     // --window WxH            TAMBERLUNE_WINDOW
     int windowHeight = 640;
-    std::string record;  // --record FILE           TAMBERLUNE_RECORD
-    int level = 0;       // --level N               TAMBERLUNE_LEVEL (0: from launch)
+    std::string record;    // --record FILE           TAMBERLUNE_RECORD
+    int level = 0;         // --level N               TAMBERLUNE_LEVEL (0: from launch)
+    bool verbose = false;  // --verbose             TAMBERLUNE_VERBOSE=1
     bool help = false;
 };
 
@@ -34,7 +35,7 @@ struct ParseResult {
 ParseResult parseOptions(const std::vector<std::string>& args);
 ParseResult parseOptions(int argc, char** argv);
 
-// The text --help prints.
-std::string usageText();
+// The text --help prints, naming `dataDir` as the data folder.
+std::string usageText(const std::string& dataDir);
 
 }  // namespace host

@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 #include <sstream>
 
 #include "engine/event/EventListener.h"
@@ -32,8 +33,14 @@ std::string firstWord(const std::string& s, std::string* rest) {
     return s.substr(0, space);
 }
 
+// A number starts with its digits, a sign or a point: strtod and strtol would also skip space.
+bool startsLikeNumber(const std::string& s) {
+    return !s.empty() &&
+           (std::isdigit(static_cast<unsigned char>(s[0])) || s[0] == '-' || s[0] == '.');
+}
+
 bool parseNumber(const std::string& s, double* out) {
-    if (s.empty())
+    if (!startsLikeNumber(s))
         return false;
     errno = 0;
     char* end = nullptr;
@@ -45,7 +52,7 @@ bool parseNumber(const std::string& s, double* out) {
 }
 
 bool parseInteger(const std::string& s, long* out) {
-    if (s.empty())
+    if (!startsLikeNumber(s))
         return false;
     errno = 0;
     char* end = nullptr;
@@ -253,6 +260,10 @@ bool parseScriptTarget(const std::string& word, ScriptTarget* out) {
     if (auto comma = word.find(','); comma != std::string::npos) {
         double x = 0, y = 0;
         if (!parseNumber(word.substr(0, comma), &x) || !parseNumber(word.substr(comma + 1), &y))
+            return false;
+        // A point is kept as floats; a coordinate past their range has no value there.
+        constexpr double kLargest = std::numeric_limits<float>::max();
+        if (std::fabs(x) > kLargest || std::fabs(y) > kLargest)
             return false;
         t.isPoint = true;
         t.point = {static_cast<float>(x), static_cast<float>(y)};

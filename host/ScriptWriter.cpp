@@ -2,6 +2,7 @@
 #include "host/ScriptWriter.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
 #include <cstdio>
 #include <cstdlib>
@@ -10,6 +11,7 @@
 #include "engine/base/Log.h"
 #include "engine/event/EventListener.h"
 #include "host/PlayScript.h"
+#include "host/TerminalText.h"
 
 namespace host {
 
@@ -47,6 +49,8 @@ std::string numberText(double value) {
     return text;
 }
 
+const char* const kFirstLine = "# Recorded from a window session; replay with --headless --script.";
+
 }  // namespace
 
 ScriptWriter::~ScriptWriter() {
@@ -55,10 +59,22 @@ ScriptWriter::~ScriptWriter() {
 }
 
 bool ScriptWriter::open(const std::string& path) {
+    std::string shown = "'" + terminalText(path) + "'";
     file_ = std::fopen(path.c_str(), "w");
-    if (!file_)
-        error_ = "cannot write the recorded script to '" + path + "'";
-    return file_ != nullptr;
+    if (!file_) {
+        error_ = "cannot write the recorded script to " + shown + ": " + std::strerror(errno);
+        return false;
+    }
+    // The first line is written through at once: a file that takes nothing (a full disk) is
+    // refused before the session starts, not found empty after it.
+    if (std::fputs(kFirstLine, file_) < 0 || std::fputc('\n', file_) == EOF ||
+        std::fflush(file_) != 0) {
+        error_ = "cannot write the recorded script to " + shown + ": " + std::strerror(errno);
+        std::fclose(file_);
+        file_ = nullptr;
+        return false;
+    }
+    return true;
 }
 
 void ScriptWriter::line(const std::string& text) {
@@ -120,7 +136,6 @@ void ScriptWriter::waitFor(std::uint64_t frame) {
 }
 
 void ScriptWriter::header(std::optional<long> seed, int level) {
-    line("# Recorded from a window session; replay with --headless --script.");
     if (seed)
         line("seed " + std::to_string(*seed));
     if (level > 0)

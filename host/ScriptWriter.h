@@ -28,7 +28,8 @@ public:
     ScriptWriter(const ScriptWriter&) = delete;
     ScriptWriter& operator=(const ScriptWriter&) = delete;
 
-    // Creates (or empties) the file; answers false with errorText() when it cannot.
+    // Creates (or empties) the file and writes its first line; answers false with errorText()
+    // when it cannot.
     bool open(const std::string& path);
     const std::string& errorText() const { return error_; }
     // Sends the lines to `sink` instead of a file.
@@ -37,8 +38,7 @@ public:
     // Seconds of game time a frame lasts (the waits are whole frames of it).
     void setFrameSeconds(double seconds) { frameSeconds_ = seconds; }
 
-    // The first lines: the seed if one was given, and the level the session started at (0: at
-    // launch).
+    // The seed if one was given, and the level the session started at (0: at launch).
     void header(std::optional<long> seed, int level);
     void touch(engine::TouchPhase phase, engine::Vec2 point, std::uint64_t frame);
     void key(int keyCode, std::uint64_t frame);

@@ -4,12 +4,10 @@
 #include <SDL.h>
 
 #include <utility>
-#include <vector>
 
 #include "ads/NativeEntry.h"
 #include "engine/base/ContentError.h"
 #include "engine/core/Director.h"
-#include "engine/io/KeyValueStore.h"
 #include "engine/render/Window.h"
 #include "host/Trace.h"
 
@@ -24,13 +22,13 @@ bool SessionRecorder::open(const std::string& path) {
 }
 
 void SessionRecorder::begin(std::optional<long> seed, int level) {
-    launchValues_ = engine::KeyValueStore::instance().entries();
     writer_.header(seed, level);
 }
 
 void SessionRecorder::attach(engine::Window& window) {
     engine::Director& director = engine::Director::instance();
     writer_.setFrameSeconds(director.animationInterval());
+    pacer_.onDelivering = [this](const engine::PacedInput&, std::uint64_t) { start_.note(); };
     pacer_.onDelivered = [this](const engine::PacedInput& input, std::uint64_t frame) {
         if (input.kind == engine::PacedInput::Kind::Touch)
             writer_.touch(input.phase, input.point, frame);
@@ -44,6 +42,7 @@ void SessionRecorder::attach(engine::Window& window) {
     // The stand-in answers from a timer inside a frame; its reply takes effect from the next
     // frame on, which is where the replay hands it over.
     replyObserver_ = addJavaReplyObserver([this](const std::string& json) {
+        start_.note();
         std::uint64_t frame = engine::Director::instance().frameCount() + 1;
         pacer_.holdInputThrough(frame);
         writer_.reply(json, frame);
@@ -65,13 +64,7 @@ void SessionRecorder::finish() {
 
 void SessionRecorder::writeChecks(const std::string& why) {
     engine::Director& director = engine::Director::instance();
-    std::vector<std::pair<std::string, engine::Value>> changed;
-    for (auto& [key, value] : engine::KeyValueStore::instance().entries()) {
-        auto before = launchValues_.find(key);
-        if (before == launchValues_.end() || !(before->second == value))
-            changed.emplace_back(key, value);
-    }
-    writer_.checks(screenClassName(director.targetScene()), changed,
+    writer_.checks(screenClassName(director.targetScene()), start_.changedKeys(),
                    engine::contentErrorCount() == 0, director.frameCount(), why);
 }
 

@@ -4,17 +4,16 @@
 // gives it back) and every event the game gets is written with its frame: touches, the back
 // key, and the replies of the desktop Java stand-in (the headless stand-in answers nothing).
 // F5, and the end of the session, add the checks of where the session is: its screen and the
-// stored keys whose values changed since launch.
+// stored keys whose values the session changed (see SessionStart).
 #pragma once
 
 #include <cstddef>
-#include <map>
 #include <optional>
 #include <string>
 
-#include "engine/base/Value.h"
 #include "engine/platform/InputPacer.h"
 #include "host/ScriptWriter.h"
+#include "host/SessionStart.h"
 
 namespace engine {
 class Window;
@@ -33,7 +32,7 @@ public:
     bool open(const std::string& path);
     const std::string& errorText() const { return writer_.errorText(); }
 
-    // Before the game starts: writes the seed and level lines and notes the stored values.
+    // Before the game starts: writes the seed and level lines.
     void begin(std::optional<long> seed, int level);
     // Once the game has started: takes the window's input and the Java part's replies.
     void attach(engine::Window& window);
@@ -45,7 +44,7 @@ private:
 
     ScriptWriter writer_;
     engine::InputPacer pacer_;
-    std::map<std::string, engine::Value> launchValues_;
+    SessionStart start_;
     engine::Window* window_ = nullptr;
     std::size_t replyObserver_ = 0;
     int checkpoints_ = 0;

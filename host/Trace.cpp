@@ -20,6 +20,7 @@
 #include "engine/platform/JavaChannel.h"
 #include "engine/render/Renderer.h"
 #include "engine/scene/Scene.h"
+#include "host/TerminalText.h"
 
 namespace host {
 
@@ -105,14 +106,14 @@ bool Trace::open(const std::string& path) {
     path_ = path;
     file_ = std::fopen(path.c_str(), "w");
     if (!file_)
-        error_ = "cannot write the trace to '" + path + "': " + std::strerror(errno);
+        error_ = "cannot write the trace to '" + terminalText(path) + "': " + std::strerror(errno);
     return file_ != nullptr;
 }
 
 void Trace::fail() {
     // The first failure is the one worth telling; later events are not written at all.
     failed_ = true;
-    error_ = "cannot write the trace to '" + path_ + "': " + std::strerror(errno);
+    error_ = "cannot write the trace to '" + terminalText(path_) + "': " + std::strerror(errno);
 }
 
 bool Trace::close() {

@@ -1,11 +1,11 @@
 // The game executable: the game in a window where there is a display; headless on the virtual
 // clock with --headless, --script or --demo.
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <memory>
-#include <sstream>
 #include <string>
 
 #include <SDL.h>
@@ -15,6 +15,7 @@
 #include "engine/base/Log.h"
 #include "engine/core/Director.h"
 #include "engine/io/FileUtils.h"
+#include "engine/io/TextureCache.h"
 #include "engine/platform/Device.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Window.h"
@@ -24,11 +25,15 @@
 #include "host/FrameLoop.h"
 #include "host/GameSession.h"
 #include "host/HostSetup.h"
+#include "host/LogFile.h"
+#include "host/MemoryPolicy.h"
 #include "host/Options.h"
 #include "host/PlayScript.h"
+#include "host/ScriptFile.h"
 #include "host/ScriptRunner.h"
 #include "host/SessionRecorder.h"
 #include "host/StartChecks.h"
+#include "host/TerminalText.h"
 #include "host/Trace.h"
 
 namespace {
@@ -36,18 +41,14 @@ namespace {
 // How long a bare --headless run lets the game go: through the start scene and the splash.
 constexpr double kHeadlessLaunchSeconds = 10;
 
-bool readFile(const std::string& path, std::string& text) {
-    // A folder opens as a stream that reads as nothing: it is no script.
-    std::error_code ec;
-    if (std::filesystem::is_directory(path, ec))
-        return false;
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return false;
-    std::ostringstream out;
-    out << in.rdbuf();
-    text = out.str();
-    return true;
+// What the log file in the data folder is called.
+constexpr const char* kLogFileName = "tamberlune.log";
+
+// An early end: its one line, and SDL shut down for whatever of it was started.
+int refuse(const std::string& line, int status = 2) {
+    std::fprintf(stderr, "tamberlune: %s\n", line.c_str());
+    SDL_Quit();
+    return status;
 }
 
 // Prints one line per scene change, with the game time.
@@ -61,14 +62,13 @@ std::size_t printSceneChanges(const char* prefix) {
 
 int runScript(host::HostEnvironment& env, const std::string& scriptPath, bool demo) {
     std::string text;
-    if (!readFile(scriptPath, text)) {
-        std::fprintf(stderr, "tamberlune: cannot read the play script '%s'\n", scriptPath.c_str());
+    if (std::string why = host::readScriptFile(scriptPath, text); !why.empty()) {
+        std::fprintf(stderr, "tamberlune: %s\n", why.c_str());
         return 2;
     }
     host::ParsedScript script = host::parsePlayScript(text);
     if (!script.ok()) {
-        for (const auto& error : script.errors)
-            std::fprintf(stderr, "%s: %s\n", scriptPath.c_str(), error.c_str());
+        host::printErrorLines(scriptPath, script.errors);
         return 2;
     }
     host::GameSession game;
@@ -86,11 +86,18 @@ int runScript(host::HostEnvironment& env, const std::string& scriptPath, bool de
     }
     host::ScriptResult result = runner.run(script);
     if (result.status != 0) {
-        std::fprintf(stderr, "%s: %s\n", scriptPath.c_str(), result.failure.c_str());
+        host::printErrorLines(scriptPath, {result.failure});
         return result.status;
     }
-    if (demo)
+    if (demo) {
         std::printf("demo: done; screenshots of every screen are in %s\n", folder.c_str());
+        std::printf(
+            "demo: %llu picture files decoded\n",
+            static_cast<unsigned long long>(engine::TextureCache::instance().decodeCount()));
+    } else {
+        std::printf("play: result passed (%.2f s of game time)\n",
+                    engine::Director::instance().totalTime());
+    }
     return 0;
 }
 
@@ -141,6 +148,7 @@ int runWindow(const host::Options& options, host::HostEnvironment& env,
 }  // namespace
 
 int main(int argc, char** argv) {
+    host::returnLargeBuffersToSystem();
     host::ParseResult parsed = host::parseOptions(argc, argv);
     if (!parsed.error.empty()) {
         std::fprintf(stderr, "tamberlune: %s\n", parsed.error.c_str());
@@ -148,40 +156,53 @@ int main(int argc, char** argv) {
     }
     const host::Options& options = parsed.options;
     if (options.help) {
-        std::fputs(host::usageText().c_str(), stdout);
+        std::fputs(host::usageText(host::dataFolderOf(options)).c_str(), stdout);
         return 0;
     }
     if (!options.assets.empty()) {
-        if (std::string why = host::checkAssetFolder(options.assets); !why.empty()) {
-            std::fprintf(stderr, "tamberlune: %s\n", why.c_str());
-            return 2;
-        }
+        if (std::string why = host::checkAssetFolder(options.assets); !why.empty())
+            return refuse(why);
     }
-    bool headless = options.headless || !engine::Window::hasDisplay();
-    if (headless && !options.headless)
-        std::printf("tamberlune: no display found, running headless\n");
-    if (!options.record.empty() && headless) {
-        std::fprintf(stderr,
-                     "tamberlune: --record records a session in the window; it cannot run "
-                     "headless (with --headless, --script, --demo or without a display)\n");
-        return 2;
-    }
-    if (options.level > 0 && (!options.script.empty() || options.demo)) {
-        std::fprintf(stderr,
-                     "tamberlune: --level does not go with --script or --demo (a script starts "
-                     "a level with its own 'level N' line)\n");
-        return 2;
-    }
+    // Everything that can be refused is refused before the display is looked at: once the video
+    // system has been up, the system's libraries leave allocations behind that the sanitizer
+    // build reports as leaks, whatever is shut down.
+    const char* const kNotHeadless =
+        "--record records a session in the window; it cannot run headless (with --headless, "
+        "--script, --demo or without a display)";
+    if (!options.record.empty() && options.headless)
+        return refuse(kNotHeadless);
+    if (options.level > 0 && (!options.script.empty() || options.demo))
+        return refuse(
+            "--level does not go with --script or --demo (a script starts a level with its own "
+            "'level N' line)");
     // An unwritable script is refused before anything has started.
     std::unique_ptr<host::SessionRecorder> recorder;
     if (!options.record.empty()) {
         recorder = std::make_unique<host::SessionRecorder>();
-        if (!recorder->open(options.record)) {
-            std::fprintf(stderr, "tamberlune: %s\n", recorder->errorText().c_str());
-            return 2;
-        }
+        if (!recorder->open(options.record))
+            return refuse(recorder->errorText());
     }
-    engine::setLogEcho(!headless || std::getenv("TAMBERLUNE_VERBOSE") != nullptr);
+    std::string dataDir = host::dataFolderOf(options);
+    if (std::string why = host::prepareDataFolder(dataDir); !why.empty())
+        return refuse(why);
+    // The terminal gets warnings and errors; the game's diagnostic lines go to the log file
+    // and the trace, and to the terminal only when asked for.
+    engine::setLogEcho(options.verbose ? engine::LogEcho::Everything : engine::LogEcho::Notices);
+    host::LogFile logFile;
+    std::string logPath = (std::filesystem::path(dataDir) / kLogFileName).string();
+    if (!logFile.open(logPath))
+        return refuse("cannot write in the data folder '" + host::terminalText(dataDir) +
+                      "': " + std::strerror(errno));
+    logFile.attach();
+    host::Trace trace;
+    if (!options.trace.empty() && !trace.open(options.trace))
+        return refuse(trace.errorText());
+
+    bool headless = options.headless || !engine::Window::hasDisplay();
+    if (headless && !options.headless)
+        std::printf("tamberlune: no display found, running headless\n");
+    if (!options.record.empty() && headless)
+        return refuse(kNotHeadless);  // no display: no video system was left behind
     if (options.seed)
         srand48(*options.seed);
     // Settings, not literals: no promotion server and no privacy page unless they are given.
@@ -191,18 +212,11 @@ int main(int argc, char** argv) {
     host::HostEnvironment env;
     std::string error;
     if (!host::setUpHost(options, headless, env, error)) {
-        std::fprintf(stderr, "tamberlune: %s\n", error.c_str());
-        return 1;
+        host::tearDownHost(env);
+        return refuse(error, 1);
     }
-    host::Trace trace;
-    if (!options.trace.empty()) {
-        if (!trace.open(options.trace)) {
-            std::fprintf(stderr, "tamberlune: %s\n", trace.errorText().c_str());
-            host::tearDownHost(env);
-            return 2;
-        }
+    if (trace.isOpen())
         trace.attach();
-    }
 
     int status = 0;
     if (!options.script.empty()) {

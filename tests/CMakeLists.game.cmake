@@ -26,7 +26,8 @@ if(TARGET game)
   # parser sources are compiled into each binary, so the fuzzer's coverage reaches them.
   set(PROMOTION_FUZZ_DIR ${CMAKE_CURRENT_SOURCE_DIR}/fuzz)
   set(PROMOTION_PARSER_SOURCES ${PROJECT_SOURCE_DIR}/ads/PromotionRules.cpp
-      ${PROJECT_SOURCE_DIR}/ads/PromotionExitList.cpp ${PROJECT_SOURCE_DIR}/ads/PromotionLinks.cpp)
+      ${PROJECT_SOURCE_DIR}/ads/PromotionExitList.cpp ${PROJECT_SOURCE_DIR}/ads/PromotionLinks.cpp
+      ${PROJECT_SOURCE_DIR}/engine/net/WebAddress.cpp)
   if(EXISTS ${PROMOTION_FUZZ_DIR}/promotion_parsers_fuzz.cpp)
     add_executable(promotion_parsers_replay ${PROMOTION_FUZZ_DIR}/promotion_parsers_fuzz.cpp
                    ${PROMOTION_FUZZ_DIR}/replay_main.cpp ${PROMOTION_PARSER_SOURCES})

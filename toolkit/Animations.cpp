@@ -89,7 +89,7 @@ void Animations::iMover(float range, engine::Node* eye, engine::Vec2 rest, engin
     eye->stopAllActions();
     // The pupil's position taken as a point of its own space, as the screens' art was tuned to.
     engine::Vec2 e = eye->convertToWorldSpace(eye->position());
-    engine::logFormat("eye position  = %f,%f", e.x, e.y);
+    engine::logDiagnosticFormat("eye position  = %f,%f", e.x, e.y);
     int quadrant = getQuardent(e, touch);
     if (quadrant != 0) {
         // Always the distances to the right and top edges, whichever side the touch is on. An
@@ -103,7 +103,7 @@ void Animations::iMover(float range, engine::Node* eye, engine::Vec2 rest, engin
             moved.y += range * (touch.y - e.y) / toTop;
         eye->setPosition(moved);
     }
-    engine::logFormat("%d", quadrant);
+    engine::logDiagnosticFormat("%d", quadrant);
 }
 
 void Animations::shakeNode(engine::Node* node, float dx, float dy, float t) {

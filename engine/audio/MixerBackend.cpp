@@ -7,7 +7,9 @@
 #include <SDL.h>
 
 #include <cmath>
+#include <utility>
 
+#include "engine/audio/MixLevels.h"
 #include "engine/base/ContentError.h"
 #include "engine/base/Log.h"
 
@@ -22,8 +24,18 @@ constexpr int kChunkBytes = 1024;
 // SDL_mixer opens one device per process; a second backend would share and then close it.
 bool deviceOpen = false;
 
+// SDL_mixer adds the channels and the track into 16 bits and stops the sum at full scale. Every
+// sound goes in at half its level, so that the sum has room for four peaks at -6 dBFS (where the
+// stand-in sounds peak) on top of each other; the limiter then brings the level back.
+constexpr float kMixScale = 0.5f;
+// One sound alone plays 4 dB above its file's level, peaking at -2.2 dBFS at most: under the
+// limiter's threshold, so it goes through untouched. Where sounds meet, the limiter keeps their
+// sum under -0.5 dBFS.
+constexpr SoftLimiter::Settings kMasterStage{
+    .gain = 1.585f / kMixScale, .threshold = 0.79f, .ceiling = 0.944f, .releaseSeconds = 0.1f};
+
 int mixerVolume(float volume) {
-    return static_cast<int>(std::lround(volume * MIX_MAX_VOLUME));
+    return static_cast<int>(std::lround(volume * kMixScale * MIX_MAX_VOLUME));
 }
 
 }  // namespace
@@ -51,14 +63,20 @@ std::unique_ptr<MixerBackend> MixerBackend::create(int channelCount) {
     Mix_QuerySpec(&format.frequency, &format.format, &format.channels);
     channelCount = Mix_AllocateChannels(channelCount > 0 ? channelCount : 1);
     deviceOpen = true;
-    return std::unique_ptr<MixerBackend>(
+    std::unique_ptr<MixerBackend> backend(
         new MixerBackend(channelCount, format, (loaded & MIX_INIT_MP3) != 0));
+    Mix_SetPostMix(&MixerBackend::finishBlock, backend.get());
+    return backend;
 }
 
 MixerBackend::MixerBackend(int channelCount, DeviceFormat format, bool hasMp3)
-    : format_(format), hasMp3_(hasMp3), channels_(static_cast<std::size_t>(channelCount)) {}
+    : format_(format),
+      hasMp3_(hasMp3),
+      channels_(static_cast<std::size_t>(channelCount)),
+      limiter_(kMasterStage, format.frequency, format.channels) {}
 
 MixerBackend::~MixerBackend() {
+    Mix_SetPostMix(nullptr, nullptr);
     // Nothing may still be mixing a chunk or a track when it is freed.
     Mix_HaltChannel(-1);
     Mix_HaltMusic();
@@ -201,6 +219,29 @@ void MixerBackend::setEffectsVolume(float volume) {
 
 bool MixerBackend::isEffectPlaying(unsigned id) const {
     return channelOf(id) >= 0;
+}
+
+// --- The mixed stream ---------------------------------------------------------------------------
+
+void MixerBackend::setMixListener(MixListener listener) {
+    std::lock_guard lock(listenerMutex_);
+    listener_ = std::move(listener);
+}
+
+void MixerBackend::finishBlock(void* self, Uint8* stream, int length) {
+    auto* backend = static_cast<MixerBackend*>(self);
+    // SDL_mixer keeps the format it was opened with; the blocks are 16-bit.
+    if (backend->format_.format != AUDIO_S16SYS || length <= 0)
+        return;
+    std::span<std::int16_t> samples(reinterpret_cast<std::int16_t*>(stream),
+                                    static_cast<std::size_t>(length) / sizeof(std::int16_t));
+    MixBlock block{samples, 0};
+    for (std::int16_t sample : samples)
+        block.clippedInSum += atFullScale(sample) ? 1 : 0;
+    backend->limiter_.process(samples);
+    std::lock_guard lock(backend->listenerMutex_);
+    if (backend->listener_)
+        backend->listener_(block);
 }
 
 }  // namespace engine

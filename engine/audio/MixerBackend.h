@@ -1,19 +1,24 @@
 // The real sound device: SDL_mixer at 44.1 kHz stereo, MP3, OGG and WAV.
 //
 // Music streams from its file through Mix_Music; effects are decoded once per path into a cached
-// Mix_Chunk and mixed on a fixed set of channels. Pitch is not supported and is ignored.
+// Mix_Chunk and mixed on a fixed set of channels. Pitch is not supported and is ignored. The mix
+// goes through a master gain and a soft limiter, so that sounds that meet never clip.
 #pragma once
 
 #include <SDL_mixer.h>
 
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <mutex>
 #include <span>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
 #include "engine/audio/AudioBackend.h"
+#include "engine/audio/SoftLimiter.h"
 
 namespace engine {
 
@@ -54,6 +59,18 @@ public:
     // Whether the MP3 decoder loaded (WAV needs none and always works).
     bool hasMp3() const { return hasMp3_; }
 
+    // One block of the mixed stream on its way to the device.
+    struct MixBlock {
+        // As they go to the device, after the master stage; interleaved, deviceFormat().channels
+        // a frame.
+        std::span<const std::int16_t> samples;
+        std::size_t clippedInSum = 0;  // samples SDL_mixer's own sum had stopped at full scale
+    };
+    using MixListener = std::function<void(const MixBlock& block)>;
+    // Hands every block mixed to `listener`, on the audio thread, as it goes to the device;
+    // null stops. For measuring what the game sounds like.
+    void setMixListener(MixListener listener);
+
 private:
     // What this backend knows of one mixer channel; `id` 0 means never used.
     struct Channel {
@@ -70,6 +87,8 @@ private:
     // The channel on which effect `id` is still sounding, or -1.
     int channelOf(unsigned id) const;
     void applyVolume(int channel);
+    // SDL_mixer's post-mix hook: runs on the audio thread for each block mixed.
+    static void finishBlock(void* self, Uint8* stream, int length);
 
     DeviceFormat format_;
     bool hasMp3_ = false;
@@ -79,6 +98,9 @@ private:
     float musicVolume_ = 1;
     std::unordered_map<std::string, Mix_Chunk*> chunks_;
     Mix_Music* music_ = nullptr;
+    SoftLimiter limiter_;       // on the audio thread only
+    std::mutex listenerMutex_;  // between the main thread and the audio thread
+    MixListener listener_;
 };
 
 }  // namespace engine

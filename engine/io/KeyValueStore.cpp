@@ -46,8 +46,13 @@ bool execute(sqlite3* db, const char* sql, std::string* failure) {
     return false;
 }
 
+// How long opening waits for another program to let go of the file before the run goes on in
+// memory; every later write waits as long before it is given up.
+constexpr int kBusyWaitMs = 2000;
+
 // Runs the integrity check that reads every page, so damage shows now rather than mid-game.
-bool checkIntegrity(sqlite3* db, std::string* failure) {
+// `verdictBad` tells a check that ran and found damage from one that could not run at all.
+bool checkIntegrity(sqlite3* db, std::string* failure, bool* verdictBad) {
     sqlite3_stmt* stmt = nullptr;
     int rc = sqlite3_prepare_v2(db, "PRAGMA quick_check", -1, &stmt, nullptr);
     if (rc != SQLITE_OK) {
@@ -65,6 +70,7 @@ bool checkIntegrity(sqlite3* db, std::string* failure) {
     sqlite3_finalize(stmt);
     if (rc == SQLITE_ROW && verdict == "ok")
         return true;
+    *verdictBad = rc == SQLITE_ROW;
     *failure = verdict;
     return false;
 }
@@ -84,6 +90,19 @@ bool hasEntriesTable(sqlite3* db) {
 bool lacksSpace(sqlite3* db) {
     return db &&
            ((sqlite3_errcode(db) & 0xff) == SQLITE_FULL || sqlite3_system_errno(db) == ENOSPC);
+}
+
+// Whether SQLite's result `rc` says the file itself is damaged or no database at all. Nothing
+// else (a lock held by another program, a refused permission, an input/output error) says
+// anything about what the file holds.
+bool isDamage(int rc) {
+    int primary = rc & 0xff;
+    return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB;
+}
+
+bool isBusy(int rc) {
+    int primary = rc & 0xff;
+    return primary == SQLITE_BUSY || primary == SQLITE_LOCKED;
 }
 
 std::string columnString(sqlite3_stmt* stmt, int column) {
@@ -148,7 +167,8 @@ int clampToInt(std::int64_t v) {
 }  // namespace
 
 KeyValueStore& KeyValueStore::instance() {
-    // Never destroyed: every write is already on disk, and nothing at exit can outlive it.
+    // Never destroyed: every write is on disk (held ones once their holder commits them), and
+    // nothing at exit can outlive it.
     static KeyValueStore* store = new KeyValueStore;
     return *store;
 }
@@ -169,12 +189,12 @@ void KeyValueStore::open(const std::string& path) {
 
     bool existed = pathExists(path_);
     std::string failure;
-    bool readOnly = false;
-    if (openFile(&failure, &readOnly))
+    Trouble trouble = Trouble::None;
+    if (openFile(&failure, &trouble))
         return;
-    bool noSpace = lacksSpace(db_);
     closeFile();
-    if (readOnly) {
+    const std::string inMemory = "; settings are kept in memory only until the game ends";
+    if (trouble == Trouble::ReadOnly) {
         logStore(path_ + " is read-only: its settings are read, and changes are kept in memory " +
                  "only until the game ends");
         return;
@@ -182,30 +202,39 @@ void KeyValueStore::open(const std::string& path) {
     entries_.clear();
 
     // A full disk damages nothing: the file stays where it is (an empty one made just now goes).
-    if (noSpace) {
+    if (trouble == Trouble::NoSpace) {
         std::error_code removeError;
         if (!existed && fs::is_regular_file(path_, removeError) &&
             fs::file_size(path_, removeError) == 0)
             fs::remove(path_, removeError);
-        logStore("no space left on the disk to write " + path_ + " (" + failure +
-                 "); settings are kept in memory only until the game ends");
+        logStore("no space left on the disk to write " + path_ + " (" + failure + ")" + inMemory);
         return;
     }
     if (!pathExists(path_)) {
-        logStore("cannot create " + path_ + " (" + failure +
-                 "); settings are kept in memory only until the game ends");
+        logStore("cannot create " + path_ + " (" + failure + ")" + inMemory);
+        return;
+    }
+    // Only damage moves a file aside: a healthy store that another program holds, or one this
+    // run may not open, keeps every value for the next launch.
+    if (trouble == Trouble::Busy) {
+        logStore(path_ + " is held by another program (" + failure + "); it is left as it is" +
+                 inMemory);
+        return;
+    }
+    if (trouble != Trouble::Damaged) {
+        logStore(path_ + " cannot be opened (" + failure + "); it is left as it is" + inMemory);
         return;
     }
     std::string moveFailure;
     std::string aside = moveAside(path_, &moveFailure);
     if (aside.empty()) {
         logStore(path_ + " is unusable (" + failure + ") and could not be moved aside (" +
-                 moveFailure + "); settings are kept in memory only until the game ends");
+                 moveFailure + ")" + inMemory);
         return;
     }
     std::string freshFailure;
-    bool freshReadOnly = false;
-    if (openFile(&freshFailure, &freshReadOnly)) {
+    Trouble freshTrouble = Trouble::None;
+    if (openFile(&freshFailure, &freshTrouble)) {
         logStore(path_ + " is unusable (" + failure + "); kept it as " + aside +
                  " and started an empty store");
         return;
@@ -213,50 +242,66 @@ void KeyValueStore::open(const std::string& path) {
     closeFile();
     entries_.clear();
     logStore(path_ + " is unusable (" + failure + "); kept it as " + aside +
-             ", but a new store cannot be created (" + freshFailure +
-             "); settings are kept in memory only until the game ends");
+             ", but a new store cannot be created (" + freshFailure + ")" + inMemory);
 }
 
-bool KeyValueStore::openFile(std::string* failure, bool* readOnly) {
+bool KeyValueStore::openFile(std::string* failure, Trouble* trouble) {
+    // What SQLite answered decides what becomes of the file.
+    auto fail = [this, failure, trouble](int rc) {
+        if (failure->empty())
+            *failure = errorText(db_, rc);
+        if (isBusy(rc))
+            *trouble = Trouble::Busy;
+        else if (isDamage(rc))
+            *trouble = Trouble::Damaged;
+        else if ((rc & 0xff) == SQLITE_FULL || lacksSpace(db_))
+            *trouble = Trouble::NoSpace;
+        else
+            *trouble = Trouble::Unusable;
+        return false;
+    };
+    auto lastResult = [this] { return db_ ? sqlite3_extended_errcode(db_) : SQLITE_ERROR; };
+
     std::error_code ec;
     if (fs::is_directory(path_, ec)) {
+        // No store can ever open there, and a folder holds no settings to lose.
         *failure = "a folder is in its place";
+        *trouble = Trouble::Damaged;
         return false;
     }
     int rc =
         sqlite3_open_v2(path_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
-    if (rc != SQLITE_OK) {
-        *failure = errorText(db_, rc);
-        return false;
-    }
+    if (rc != SQLITE_OK)
+        return fail(rc);
     sqlite3_extended_result_codes(db_, 1);
-    sqlite3_busy_timeout(db_, 2000);
-    if (!checkIntegrity(db_, failure))
-        return false;
+    sqlite3_busy_timeout(db_, kBusyWaitMs);
+    bool verdictBad = false;
+    if (!checkIntegrity(db_, failure, &verdictBad))
+        return verdictBad ? fail(SQLITE_CORRUPT) : fail(lastResult());
     // SQLite quietly opens a write-protected file read-only: a sound one is read all the same,
     // and the run goes on in memory.
     if (sqlite3_db_readonly(db_, "main") == 1) {
+        if (hasEntriesTable(db_) && !loadEntries(failure))
+            return fail(lastResult());
         *failure = "the file is read-only";
-        *readOnly = !hasEntriesTable(db_) || loadEntries(failure);
+        *trouble = Trouble::ReadOnly;
         return false;
     }
     // FULL makes each commit wait for the disk, so a write survives a crash right after it.
     if (!execute(db_, "PRAGMA synchronous = FULL", failure))
-        return false;
+        return fail(lastResult());
     if (!execute(db_,
                  "CREATE TABLE IF NOT EXISTS entries ("
                  "key TEXT PRIMARY KEY NOT NULL, kind TEXT NOT NULL, value)",
                  failure))
-        return false;
+        return fail(lastResult());
     if (!loadEntries(failure))
-        return false;
+        return fail(lastResult());
     rc = sqlite3_prepare_v3(db_,
                             "INSERT OR REPLACE INTO entries (key, kind, value) VALUES (?, ?, ?)",
                             -1, SQLITE_PREPARE_PERSISTENT, &upsert_, nullptr);
-    if (rc != SQLITE_OK) {
-        *failure = errorText(db_, rc);
-        return false;
-    }
+    if (rc != SQLITE_OK)
+        return fail(rc);
     return true;
 }
 
@@ -287,6 +332,7 @@ void KeyValueStore::closeFile() {
 }
 
 void KeyValueStore::close() {
+    commitHeldWrites();
     closeFile();
     entries_.clear();
     path_.clear();
@@ -361,17 +407,60 @@ void KeyValueStore::setString(const std::string& key, const std::string& value) 
 
 void KeyValueStore::write(const std::string& key, Value value) {
     ensureOpen();
+    // The file already holds a value the mirror holds (the mirror is read from it, and every
+    // change goes to it), so writing the same again needs no wait for the disk; most launches
+    // write the start values the last one left.
+    auto it = entries_.find(key);
+    bool unchanged = it != entries_.end() && it->second == value;
     entries_[key] = value;
-    std::string failure;
-    if (db_ && !saveEntry(key, value, &failure)) {
-        logStore("could not save \"" + key + "\" to " + path_ + " (" + failure +
-                 "); from now on settings are kept in memory only until the game ends");
-        closeFile();
+    if (!unchanged && db_) {
+        if (holding_)
+            held_[key] = value;
+        else if (std::string failure; !saveEntry(key, value, &failure))
+            stopWritingFile("\"" + key + "\"", failure);
     }
     // Copy so that an observer may remove itself while being called.
     auto observers = observers_;
     for (auto& [handle, observer] : observers)
         observer(key, value);
+}
+
+void KeyValueStore::stopWritingFile(const std::string& what, const std::string& failure) {
+    logStore("could not save " + what + " to " + path_ + " (" + failure +
+             "); from now on settings are kept in memory only until the game ends");
+    closeFile();
+}
+
+void KeyValueStore::holdWrites() {
+    ensureOpen();
+    holding_ = true;
+}
+
+void KeyValueStore::commitHeldWrites() {
+    holding_ = false;
+    if (held_.empty())
+        return;
+    std::string failure;
+    if (db_ && !saveHeldEntries(&failure))
+        stopWritingFile(std::to_string(held_.size()) + " held settings", failure);
+    held_.clear();
+}
+
+bool KeyValueStore::saveHeldEntries(std::string* failure) {
+    if (!execute(db_, "BEGIN IMMEDIATE", failure))
+        return false;
+    for (const auto& [key, value] : held_) {
+        if (!saveEntry(key, value, failure)) {
+            std::string ignored;
+            execute(db_, "ROLLBACK", &ignored);
+            return false;
+        }
+    }
+    if (execute(db_, "COMMIT", failure))
+        return true;
+    std::string ignored;
+    execute(db_, "ROLLBACK", &ignored);
+    return false;
 }
 
 bool KeyValueStore::saveEntry(const std::string& key, const Value& value, std::string* failure) {
@@ -386,7 +475,8 @@ bool KeyValueStore::saveEntry(const std::string& key, const Value& value, std::s
         sqlite3_bind_text(upsert_, 2, value.isBool() ? kKindBool : kKindInt, -1, SQLITE_STATIC);
         sqlite3_bind_int64(upsert_, 3, value.isBool() ? (value.asBool() ? 1 : 0) : value.asInt());
     }
-    // Outside an explicit transaction the statement is its own one, committed when step ends.
+    // Outside an explicit transaction the statement is its own one, committed when step ends;
+    // inside the held writes' transaction it waits for its COMMIT.
     int rc = sqlite3_step(upsert_);
     if (rc != SQLITE_DONE)
         *failure = errorText(db_, rc);

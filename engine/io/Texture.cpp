@@ -32,6 +32,15 @@ Texture::~Texture() {
         SDL_FreeSurface(surface_);
 }
 
+void Texture::keepDrawingCopy(std::shared_ptr<const void> copy) {
+    if (!copy)
+        return;
+    drawingCopy_ = std::move(copy);
+    if (surface_)
+        SDL_FreeSurface(surface_);
+    surface_ = nullptr;
+}
+
 SDL_Texture* Texture::rendererTexture(SDL_Renderer* renderer) {
     if (gpu_ && gpuOwner_ == renderer)
         return gpu_;

@@ -1,4 +1,4 @@
-// The one test of an address the engine may fetch.
+// The one test of what a web address is.
 #include "engine/net/WebAddress.h"
 
 #include <cctype>
@@ -20,6 +20,13 @@ bool startsWithNoCase(std::string_view text, std::string_view prefix) {
 }  // namespace
 
 bool isWebUrl(std::string_view url) {
+    // A space or a control byte is no part of an address: one from a server or a command line
+    // would be sent on as it is, or cut the request line apart.
+    for (char c : url) {
+        auto byte = static_cast<unsigned char>(c);
+        if (byte <= 0x20 || byte == 0x7f)
+            return false;
+    }
     std::size_t start;
     if (startsWithNoCase(url, "http://"))
         start = 7;
@@ -31,6 +38,10 @@ bool isWebUrl(std::string_view url) {
     std::size_t at = authority.rfind('@');
     std::string_view host = at == std::string_view::npos ? authority : authority.substr(at + 1);
     return !host.empty() && host.front() != ':';
+}
+
+bool isSecureWebUrl(std::string_view url) {
+    return startsWithNoCase(url, "https://") && isWebUrl(url);
 }
 
 }  // namespace engine::net

@@ -12,7 +12,7 @@ Device& Device::instance() {
 }
 
 void Device::openURL(const std::string& url) {
-    logLine("open url: " + url);
+    logDiagnostic("open url: " + url);
     observers_.notify(url);
     if (opener_)
         opener_(url);

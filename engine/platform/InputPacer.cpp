@@ -56,6 +56,8 @@ void InputPacer::deliverDue() {
     PacedInput input = queue_.front();
     queue_.pop_front();
     firstFreeFrame_ = frame + 1;
+    if (onDelivering)
+        onDelivering(input, frame);
     EventDispatcher& dispatcher = director.eventDispatcher();
     if (input.kind == PacedInput::Kind::Touch) {
         dispatcher.dispatchTouch(input.phase, 0, input.point);

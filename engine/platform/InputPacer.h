@@ -49,7 +49,9 @@ public:
     void touch(TouchPhase phase, Vec2 designPoint) override;
     void key(int gameCode, int systemCode, bool pressed) override;
 
-    // Called with each event as it is handed to the game, with the frame it is handed in.
+    // Called with each event just before, and just after, it is handed to the game, with the
+    // frame it is handed in.
+    std::function<void(const PacedInput& input, std::uint64_t frame)> onDelivering;
     std::function<void(const PacedInput& input, std::uint64_t frame)> onDelivered;
     // Called with the system code of each key the game has no code for, as it is pressed.
     std::function<void(int systemCode)> onOtherKey;

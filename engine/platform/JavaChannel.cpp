@@ -16,8 +16,8 @@ bool JavaChannel::callStaticStringMethod(const std::string& className,
                                          const std::string& argument) {
     observers_.notify(argument);
     if (!call_) {
-        logLine("java channel: no Java part attached; " + className + "." + methodName +
-                " not called");
+        logDiagnostic("java channel: no Java part attached; " + className + "." + methodName +
+                      " not called");
         return false;
     }
     return call_(className, methodName, signature, argument);

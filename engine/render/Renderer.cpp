@@ -193,17 +193,7 @@ void Renderer::render(Director& director) {
 }
 
 std::shared_ptr<const SoftwarePicture> Renderer::pictureFor(Texture* texture) {
-    if (!texture)
-        return nullptr;
-    SoftCopy& copy = pictures_[texture];
-    if (!copy.texture) {
-        // First use, or a new texture at a freed one's address.
-        copy.texture = texture;
-        copy.picture = SoftwarePicture::fromSurface(texture->surface());
-        if (pictures_.size() % 64 == 0)
-            std::erase_if(pictures_, [](const auto& entry) { return !entry.second.texture; });
-    }
-    return copy.picture;
+    return texture ? SoftwarePicture::of(*texture) : nullptr;
 }
 
 SDL_Texture* Renderer::sdlTextureFor(Texture* texture) {

@@ -65,8 +65,8 @@ public:
     // too, where frames are then built every frame (a tool looking for the busiest frame).
     using FrameObserver = std::function<void(const DrawList& list, float fadeOverlay)>;
     void setFrameObserver(FrameObserver observer) { frameObserver_ = std::move(observer); }
-    // The software copy of `texture` (made once, kept while the texture lives); null when it
-    // has no pixels.
+    // The software copy of `texture` (made once, kept by the texture); null when it has no
+    // pixels.
     std::shared_ptr<const SoftwarePicture> pictureFor(Texture* texture);
 
     // Captures the next drawn frame to the PNG file `path` (taken as given). In a window the
@@ -115,12 +115,6 @@ private:
     bool drawsBeside_ = false;  // the window surface's format is not pixman's: converted
     DrawList list_;
     FrameObserver frameObserver_;
-    // Every texture's software copy, dropped when the texture goes.
-    struct SoftCopy {
-        WeakRef<Texture> texture;
-        std::shared_ptr<const SoftwarePicture> picture;
-    };
-    std::unordered_map<Texture*, SoftCopy> pictures_;
     // Every texture with a copy on this renderer, so the copies can be dropped before SDL frees
     // them with the renderer.
     struct Upload {

@@ -3,6 +3,8 @@
 
 #include <SDL.h>
 
+#include "engine/io/Texture.h"
+
 namespace engine {
 
 namespace {
@@ -37,6 +39,15 @@ std::shared_ptr<const SoftwarePicture> SoftwarePicture::fromSurface(SDL_Surface*
         SDL_UnlockSurface(rgba);
     if (rgba != surface)
         SDL_FreeSurface(rgba);
+    return picture;
+}
+
+std::shared_ptr<const SoftwarePicture> SoftwarePicture::of(Texture& texture) {
+    // Only this function keeps drawing copies, so the one a texture holds is a SoftwarePicture.
+    if (const std::shared_ptr<const void>& kept = texture.drawingCopy())
+        return std::static_pointer_cast<const SoftwarePicture>(kept);
+    std::shared_ptr<const SoftwarePicture> picture = fromSurface(texture.surface());
+    texture.keepDrawingCopy(picture);
     return picture;
 }
 

@@ -21,6 +21,10 @@ struct SoftwarePicture {
 
     // Premultiplies an RGBA32 surface. Null when there are no pixels to take.
     static std::shared_ptr<const SoftwarePicture> fromSurface(SDL_Surface* surface);
+    // The software copy of `texture`: made from its surface on first use and kept by the
+    // texture, which then lets the surface go (one copy of the pixels, shared by every software
+    // canvas). Null when it has no pixels.
+    static std::shared_ptr<const SoftwarePicture> of(Texture& texture);
 };
 
 // The software copy of a texture, or null to skip what it draws.

@@ -2,7 +2,9 @@
 # files it keeps and a version made from their content, so that a new build is a new worker
 # and its files replace the kept ones together.
 #   cmake -DPAGE=build/web -DWORKER=host/web/service-worker.js -P host/web/StampWorker.cmake
-set(kept index.html index.js index.wasm index.data app.webmanifest favicon.ico
+# Not deployment.json: whoever deploys the page may change it, and the page reads it afresh (it
+# starts without it when the network is off).
+set(kept index.html boot.js index.js index.wasm index.data app.webmanifest favicon.ico
     apple-touch-icon.png icon-192.png icon-512.png icon-maskable-512.png turn-phone.png)
 set(sums "")
 set(list "")

@@ -72,6 +72,8 @@ target_link_options(tamberlune_web PRIVATE
   # Without these, SDL's audio aborts when it opens.
   -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${PROJECT_SOURCE_DIR}/host/web/library-funcs.json)
 set_property(TARGET tamberlune_web APPEND PROPERTY LINK_DEPENDS ${shell} ${prejs})
+# The page's first script sits beside it: its content policy runs no inline script.
+configure_file(${PROJECT_SOURCE_DIR}/host/web/boot.js ${TAMBERLUNE_WEB_OUT}/boot.js COPYONLY)
 # A changed asset must repack the data file.
 file(GLOB_RECURSE asset_files CONFIGURE_DEPENDS ${TAMBERLUNE_WEB_ASSETS}/*)
 set_property(TARGET tamberlune_web APPEND PROPERTY LINK_DEPENDS ${asset_files})
@@ -82,8 +84,9 @@ file(GLOB icon_files CONFIGURE_DEPENDS ${TAMBERLUNE_WEB_ICONS}/*)
 set(manifest ${PROJECT_SOURCE_DIR}/host/web/app.webmanifest)
 set(worker ${PROJECT_SOURCE_DIR}/host/web/service-worker.js)
 set(stamp ${PROJECT_SOURCE_DIR}/host/web/StampWorker.cmake)
+# (boot.js too: the worker keeps it, so a new one is a new build.)
 set_property(TARGET tamberlune_web APPEND PROPERTY LINK_DEPENDS ${icon_files} ${manifest} ${worker}
-             ${stamp})
+             ${stamp} ${PROJECT_SOURCE_DIR}/host/web/boot.js)
 add_custom_command(TARGET tamberlune_web POST_BUILD
   COMMAND ${CMAKE_COMMAND} -E copy ${icon_files} ${manifest} ${TAMBERLUNE_WEB_OUT}
   COMMAND ${CMAKE_COMMAND} -DPAGE=${TAMBERLUNE_WEB_OUT} -DWORKER=${worker} -P ${stamp}

@@ -1,7 +1,8 @@
 // The game in a web page. The page (page.js) turns its address parameters into the same options
 // the desktop executable reads, packs the assets at /assets and loads /data from the browser's
-// storage before this runs. With a play script it runs that script headless on the virtual clock
-// and reports on the console; otherwise it draws into the page's canvas from the browser's timer.
+// storage before this runs; the promotion server and the privacy page come from boot.js. With a
+// play script it runs that script headless on the virtual clock and reports on the console;
+// otherwise it draws into the page's canvas from the browser's timer.
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -72,8 +73,10 @@ int main(int argc, char** argv) {
     engine::setLogEcho(!scripted || std::getenv("TAMBERLUNE_VERBOSE") != nullptr);
     if (options.seed)
         srand48(*options.seed);
-    Promotion::setServerAddress(options.promoServer);
-    mainAd::setPrivacyPolicyUrl(options.privacyUrl);
+    // Never from the page's arguments: a shared link must not choose the server.
+    host::CheckedPageAddresses addresses = host::web::pageAddresses();
+    Promotion::setServerAddress(addresses.promoServer);
+    mainAd::setPrivacyPolicyUrl(addresses.privacyUrl);
 
     // Static: the page loop outlives main()'s frame.
     static host::HostEnvironment env;

@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -200,9 +201,32 @@ void takeOverPageEvents() {
     emscripten_set_resize_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_FALSE,
                                    onPageResized);
     emscripten_set_visibilitychange_callback(nullptr, EM_FALSE, nullptr);
+
+// A text of what boot.js decided (Module.deployment), empty when it is not there.
+std::string deploymentText(const char* key) {
+    char* text = reinterpret_cast<char*>(EM_ASM_INT(
+        {
+            var value = (Module.deployment || {})[UTF8ToString($0)];
+            return stringToNewUTF8(typeof value == "string" ? value : "");
+        },
+        key));
+    std::string value = text ? text : "";
+    std::free(text);
+    return value;
 }
 
 }  // namespace
+
+CheckedPageAddresses pageAddresses() {
+    bool securePage = EM_ASM_INT({ return (Module.deployment || {}).secure ? 1 : 0; }) != 0;
+    CheckedPageAddresses checked = checkPageAddresses(
+        {deploymentText("promoServer"), deploymentText("promoServerFrom")},
+        {deploymentText("privacyUrl"), deploymentText("privacyUrlFrom")}, securePage);
+    for (const std::string& line : checked.refusals)
+        std::printf("%s\n", line.c_str());
+    std::fflush(stdout);
+    return checked;
+}
 
 void persistStoreWrites() {
     engine::KeyValueStore::instance().addWriteObserver(

@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "host/PageAddresses.h"
+
 namespace engine {
 class Renderer;
 class Window;
@@ -20,6 +22,10 @@ inline constexpr const char* kDataFolder = "/data";
 // Where the page packs the generated assets.
 inline constexpr const char* kAssetFolder = "/assets";
 
+// The promotion server and the privacy page the page's first script chose (deployment.json, or
+// the address of a page served from a loopback address), checked as the desktop checks its
+// options; each refused address is one line on the console.
+CheckedPageAddresses pageAddresses();
 // Saves the data folder to the browser's storage after every store write, so a stored key
 // survives a reload. Writes during a save are saved by one more save after it.
 void persistStoreWrites();

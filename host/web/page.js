@@ -6,20 +6,19 @@
 // are saved when the page is hidden, sound follows, the service worker keeps the page for
 // offline play and the browser is asked to keep its storage.
 //
-// Address parameters: promo-server=URL, privacy-url=URL, banner-height=PX, seed=N,
-// script=NAME.play or script=FOLDER/NAME.play (a file served beside the page, or in a folder
-// beside it).
+// Address parameters: banner-height=PX, seed=N, and on a page served from a loopback address
+// (boot.js decides) script=NAME.play or script=FOLDER/NAME.play (a file served beside the page,
+// or in a folder beside it). The promotion server and the privacy page come from boot.js too.
 (function () {
   var params = new URLSearchParams(window.location.search);
   var args = [];
-  [["promo-server", "--promo-server"], ["privacy-url", "--privacy-url"],
-   ["banner-height", "--banner-height"], ["seed", "--seed"]].forEach(function (pair) {
+  [["banner-height", "--banner-height"], ["seed", "--seed"]].forEach(function (pair) {
     var value = params.get(pair[0]);
     if (value !== null && value !== "") args.push(pair[1], value);
   });
 
   // Only a plain file name beside the page, so a parameter can never reach another site.
-  var script = params.get("script");
+  var script = Module.deployment && Module.deployment.loopback ? params.get("script") : null;
   var scriptName = null;
   if (script !== null) {
     if (/^([a-z][a-z-]*\/)?[A-Za-z0-9_][A-Za-z0-9_.-]*\.play$/.test(script)) {

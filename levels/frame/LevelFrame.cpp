@@ -50,7 +50,7 @@ bool LevelScene::setUpLevelFrame(const LevelFrameConfig& config, engine::Physics
     config_ = config;
     if (!loadAd::init())
         return false;
-    engine::TextureCache::instance().removeAllTextures();
+    engine::TextureCache::instance().releaseUnused();
     if (config_.physics == LevelPhysics::SceneWorld)
         setPhyWorld(world);
     else

@@ -11,21 +11,26 @@
 #include <fstream>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/audio/AudioEngine.h"
+#include "engine/audio/MixLevels.h"
+#include "engine/audio/MixPacer.h"
 #include "engine/audio/MixerBackend.h"
 #include "engine/audio/RecordingBackend.h"
 #include "engine/base/ContentError.h"
 #include "engine/io/FileUtils.h"
+#include "support/DiskMixer.h"
 
 using namespace engine;
 namespace fs = std::filesystem;
 
 namespace {
 
-// Writes a mono 16-bit PCM WAV file holding a sine tone.
-void writeSineWav(const fs::path& path, double seconds, int rate = 22050, double hertz = 440) {
+// Writes a mono 16-bit PCM WAV file holding a sine tone of `amplitude` (of full scale).
+void writeSineWav(const fs::path& path, double seconds, int rate = 22050, double hertz = 440,
+                  double amplitude = 0.5) {
     const auto samples = static_cast<std::uint32_t>(seconds * rate);
     std::ofstream out(path, std::ios::binary);
     auto put32 = [&out](std::uint32_t v) {
@@ -49,7 +54,7 @@ void writeSineWav(const fs::path& path, double seconds, int rate = 22050, double
     out.write("data", 4);
     put32(samples * 2);
     for (std::uint32_t i = 0; i < samples; ++i) {
-        double v = 0.5 * std::sin(2 * M_PI * hertz * i / rate);
+        double v = amplitude * std::sin(2 * M_PI * hertz * i / rate);
         put16(static_cast<std::uint16_t>(static_cast<std::int16_t>(v * 32767)));
     }
 }
@@ -297,4 +302,110 @@ TEST_F(MixerBackendTest, AnUndecodableFileIsOneContentError) {
     audio().playBackgroundMusic("broken.wav");
     EXPECT_EQ(contentErrorCount(), 2u);
     EXPECT_FALSE(audio().isBackgroundMusicPlaying());
+}
+
+// --- The mixed stream, paced on SDL's disk driver ---------------------------------------------
+
+namespace {
+
+// The mixer on the disk driver, installed in the engine, with a pacer that keeps every block.
+class PacedMixerTest : public AudioFixture {
+protected:
+    void SetUp() override {
+        AudioFixture::SetUp();
+        // A quiet tone: alone it stays under the limiter's threshold after the master gain.
+        writeSineWav(root_ / "sounds" / "quiet.wav", 0.3, 22050, 440, 0.4);
+        std::unique_ptr<MixerBackend> mixer = testsupport::openDiskMixer();
+        ASSERT_NE(mixer, nullptr) << "no mixer on SDL's disk driver";
+        MixerBackend& device = *mixer;
+        frequency_ = device.deviceFormat().frequency;
+        channels_ = device.deviceFormat().channels;
+        ASSERT_EQ(channels_, 2);
+        audio().setBackend(std::move(mixer));
+        pacer_ = MixPacer::attach(device, [this](const MixerBackend::MixBlock& block) {
+            samples_.insert(samples_.end(), block.samples.begin(), block.samples.end());
+            clippedInSum_ += block.clippedInSum;
+        });
+        ASSERT_NE(pacer_, nullptr);
+    }
+    void TearDown() override {
+        pacer_.reset();
+        AudioFixture::TearDown();
+    }
+
+    // Levels of one channel (0 left, 1 right) over [from, to) seconds of what was mixed.
+    MixLevels levels(int channel, double from, double to) const {
+        MixLevels levels;
+        const auto first = static_cast<std::size_t>(from * frequency_);
+        const auto last = std::min(static_cast<std::size_t>(to * frequency_), frames());
+        for (std::size_t frame = first; frame < last; ++frame) {
+            std::int16_t sample = samples_[frame * 2 + static_cast<std::size_t>(channel)];
+            levels.add(std::span<const std::int16_t>(&sample, 1));
+        }
+        return levels;
+    }
+    std::size_t frames() const { return samples_.size() / 2; }
+    // The first frame at which a channel sounds, or frames() if it never does.
+    std::size_t firstSound(int channel) const {
+        for (std::size_t frame = 0; frame < frames(); ++frame)
+            if (samples_[frame * 2 + static_cast<std::size_t>(channel)] != 0)
+                return frame;
+        return frames();
+    }
+
+    std::unique_ptr<MixPacer> pacer_;
+    std::vector<std::int16_t> samples_;  // filled on the audio thread within mixUntil
+    std::size_t clippedInSum_ = 0;
+    int frequency_ = 0;
+    int channels_ = 0;
+};
+
+}  // namespace
+
+TEST_F(PacedMixerTest, MixesOnlyAsFarAsTheGameClockAndStartsASoundAtTheNextBlock) {
+    audio().playEffect("quiet.wav", false, 1, -1);  // left only
+    // However long the game takes over a frame, the device waits for it.
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_EQ(pacer_->mixedSeconds(), 0);
+
+    const double firstFrame = 1.0 / 30;
+    ASSERT_TRUE(pacer_->mixUntil(firstFrame));
+    audio().playEffect("quiet.wav", false, 1, 1);  // right only, one frame later
+    ASSERT_TRUE(pacer_->mixUntil(0.5));
+    EXPECT_GE(pacer_->mixedSeconds(), 0.5);
+    EXPECT_LT(pacer_->mixedSeconds(), 0.5 + 1024.0 / frequency_);
+
+    // Each sound starts with the first block mixed after it was asked for: the blocks that
+    // begin before the first frame's end were mixed before the right one was played.
+    const std::size_t block = 1024;
+    const std::size_t firstBlocks = (static_cast<std::size_t>(firstFrame * frequency_) / block + 1);
+    // (A sine starts at 0, so its first sample may be silent.)
+    EXPECT_LT(firstSound(0), 3u);
+    EXPECT_GE(firstSound(1), firstBlocks * block);
+    EXPECT_LT(firstSound(1), firstBlocks * block + 3);
+    EXPECT_EQ(levels(0, 0.32, 0.5).peak, 0) << "the left tone is over by 0.3 s";
+
+    // Frame after frame, never a block ahead of the clock.
+    for (int frame = 16; frame < 300; ++frame) {
+        ASSERT_TRUE(pacer_->mixUntil(frame / 30.0));
+        ASSERT_LT(pacer_->mixedSeconds(), frame / 30.0 + 1024.0 / frequency_) << "frame " << frame;
+    }
+}
+
+TEST_F(PacedMixerTest, OneSoundKeepsItsLevelAndSoundsThatMeetStayUnderFullScale) {
+    // One tone alone: the master gain and nothing else (0.4 of full scale, +4 dB).
+    audio().playEffect("quiet.wav");
+    ASSERT_TRUE(pacer_->mixUntil(0.5));
+    EXPECT_NEAR(levels(0, 0, 0.3).peak, 0.4 * 1.585, 0.01);
+
+    // Four of them at once, in phase: the limiter holds the sum under -0.5 dBFS, and the mixer's
+    // own sum has room for it.
+    for (int i = 0; i < 4; ++i)
+        audio().playEffect("quiet.wav");
+    ASSERT_TRUE(pacer_->mixUntil(1.0));
+    MixLevels together = levels(0, 0.5, 1.0);
+    EXPECT_GT(together.peakDb(), -1.5) << "the limiter held the sum down too far";
+    EXPECT_LT(together.peak, 0.945);
+    EXPECT_EQ(together.clipped, 0u);
+    EXPECT_EQ(clippedInSum_, 0u);
 }

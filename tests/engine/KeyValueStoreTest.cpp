@@ -1,8 +1,10 @@
-// The settings store: persistence across reopening, fallbacks and conversions, recovery from
-// damaged files, awkward keys and values, and write observers.
+// The settings store: persistence across reopening, fallbacks and conversions, held writes
+// committed together, recovery from damaged files, files held by another program, awkward keys
+// and values, and write observers.
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -16,6 +18,8 @@
 #include "engine/base/Log.h"
 #include "engine/io/FileUtils.h"
 #include "engine/io/KeyValueStore.h"
+#include "support/ChildProcess.h"
+#include "support/StoreFile.h"
 
 using namespace engine;
 namespace fs = std::filesystem;
@@ -32,6 +36,47 @@ std::string readBytes(const fs::path& path) {
 void writeBytes(const fs::path& path, const std::string& bytes) {
     std::ofstream(path, std::ios::binary) << bytes;
 }
+
+// Another program holding an exclusive lock on a store file for a while: a Python child, so
+// that no SQLite state of this process crosses a fork.
+class LockHolder {
+public:
+    // Starts the child and returns once it holds the lock; false if it never does.
+    bool hold(const std::string& file, double seconds) {
+        const char* program =
+            "import sqlite3, sys, time\n"
+            "db = sqlite3.connect(sys.argv[1], isolation_level=None)\n"
+            "db.execute('BEGIN EXCLUSIVE')\n"
+            "print('locked', flush=True)\n"
+            "time.sleep(float(sys.argv[2]))\n";
+        out_ = testsupport::spawnReadingOutput(
+            {"python3", "-c", program, file, std::to_string(seconds)}, &pid_);
+        if (out_ < 0)
+            return false;
+        // The pipe stays open until the child ends, so no late write of its kills it early.
+        std::string said;
+        char c = 0;
+        while (::read(out_, &c, 1) == 1 && c != '\n')
+            said += c;
+        return said == "locked";
+    }
+    // Waits until the child has let go.
+    void wait() {
+        if (pid_ > 0) {
+            int status = 0;
+            ::waitpid(pid_, &status, 0);
+            pid_ = -1;
+        }
+        if (out_ >= 0)
+            ::close(out_);
+        out_ = -1;
+    }
+    ~LockHolder() { wait(); }
+
+private:
+    pid_t pid_ = -1;
+    int out_ = -1;
+};
 
 class KeyValueStoreTest : public testing::Test {
 protected:
@@ -119,6 +164,65 @@ TEST_F(KeyValueStoreTest, EachWriteIsCommittedBeforeTheCallReturns) {
     EXPECT_EQ(sqlite3_column_int(stmt, 0), 90);
     sqlite3_finalize(stmt);
     sqlite3_close(other);
+}
+
+TEST_F(KeyValueStoreTest, WritingTheStoredValueAgainLeavesTheFileAloneButAnotherTypeDoesNot) {
+    store().open(file_);
+    store().setInt("adData", 1);
+    const std::string written = readBytes(file_);
+    store().setInt("adData", 1);
+    EXPECT_EQ(readBytes(file_), written);
+    store().setBool("adData", true);  // the same number, but a boolean now
+    EXPECT_NE(readBytes(file_), written);
+    reopen();
+    EXPECT_EQ(store().valueForKey("adData"), Value(true));
+}
+
+TEST_F(KeyValueStoreTest, HeldWritesReachTheFileTogetherWhenCommitted) {
+    store().open(file_);
+    store().setInt("load", 5);
+    store().holdWrites();
+    store().setInt("load", 7);
+    store().setBool("soundState", true);
+    EXPECT_EQ(store().intForKey("load"), 7);  // readable at once, on disk only later
+    EXPECT_EQ(testsupport::valueInStoreFile(file_, "load"), "5");
+    EXPECT_EQ(testsupport::valueInStoreFile(file_, "soundState"), "(absent)");
+
+    store().commitHeldWrites();
+    EXPECT_FALSE(store().isHoldingWrites());
+    EXPECT_EQ(testsupport::valueInStoreFile(file_, "load"), "7");
+    EXPECT_EQ(testsupport::valueInStoreFile(file_, "soundState"), "1");
+    store().setInt("show", 1);  // the hold is over: each write on disk as it returns
+    EXPECT_EQ(testsupport::valueInStoreFile(file_, "show"), "1");
+
+    // Closing (the next open too) commits what is still held.
+    store().holdWrites();
+    store().setString("adImagePath", "NULL");
+    store().close();
+    EXPECT_EQ(testsupport::valueInStoreFile(file_, "adImagePath"), "NULL");
+    EXPECT_TRUE(storeLines_.empty());
+}
+
+TEST_F(KeyValueStoreTest, AHeldCommitThatFailsIsReportedOnceAndValuesStillHold) {
+    store().open(file_);
+    store().setInt("load", 5);
+    store().holdWrites();
+    store().setInt("show", 1);
+    store().setBool("scaleY", true);
+    // A folder where the transaction's journal must go makes the commit fail.
+    fs::create_directory(file_ + "-journal");
+    store().commitHeldWrites();
+    EXPECT_FALSE(store().isPersistent());
+    EXPECT_EQ(store().intForKey("show"), 1);
+    EXPECT_TRUE(store().boolForKey("scaleY"));
+    ASSERT_EQ(storeLines_.size(), 1u);
+    EXPECT_NE(storeLines_[0].find("2 held settings"), std::string::npos) << storeLines_[0];
+
+    fs::remove(file_ + "-journal");
+    reopen();  // all or nothing: the file has none of the held writes
+    EXPECT_EQ(store().intForKey("load"), 5);
+    EXPECT_FALSE(store().hasKey("show"));
+    EXPECT_FALSE(store().hasKey("scaleY"));
 }
 
 TEST_F(KeyValueStoreTest, AbsentKeysAnswerTheirFallbacks) {
@@ -317,7 +421,35 @@ TEST_F(KeyValueStoreTest, FallsBackToMemoryWhenNoFileCanBeMade) {
     EXPECT_NE(storeLines_[0].find("in memory"), std::string::npos) << storeLines_[0];
 }
 
-TEST_F(KeyValueStoreTest, AnUnreadableFileIsKeptAsideLikeADamagedOne) {
+TEST_F(KeyValueStoreTest, AStoreHeldByAnotherProgramIsLeftAsItIsAndReadAtTheNextLaunch) {
+    store().open(file_);
+    store().setInt("currentLevel", 4);
+    store().setBool("soundState", false);
+    store().close();
+    const std::string before = readBytes(file_);
+
+    // Held well past the store's wait for a lock.
+    LockHolder other;
+    ASSERT_TRUE(other.hold(file_, 6)) << "python3 with its sqlite3 module is needed";
+    store().open(file_);
+    EXPECT_FALSE(store().isPersistent());
+    EXPECT_FALSE(store().hasKey("currentLevel"));  // nothing could be read
+    store().setInt("currentLevel", 9);             // the run goes on in memory
+    EXPECT_EQ(store().intForKey("currentLevel"), 9);
+    ASSERT_EQ(storeLines_.size(), 1u);
+    EXPECT_NE(storeLines_[0].find("held by another program"), std::string::npos) << storeLines_[0];
+    EXPECT_FALSE(fs::exists(file_ + ".damaged-1"));
+
+    other.wait();
+    EXPECT_EQ(readBytes(file_), before);
+    reopen();  // the next launch finds every value
+    EXPECT_TRUE(store().isPersistent());
+    EXPECT_EQ(store().intForKey("currentLevel"), 4);
+    EXPECT_FALSE(store().boolForKey("soundState", true));
+    EXPECT_EQ(storeLines_.size(), 1u);
+}
+
+TEST_F(KeyValueStoreTest, AnUnreadableFileIsLeftAsItIsAndTheRunGoesOnInMemory) {
     if (::geteuid() == 0)
         GTEST_SKIP() << "file permissions do not bind the superuser";
     store().open(file_);
@@ -326,9 +458,14 @@ TEST_F(KeyValueStoreTest, AnUnreadableFileIsKeptAsideLikeADamagedOne) {
     ASSERT_EQ(::chmod(file_.c_str(), 0), 0);
     store().open(file_);
     EXPECT_FALSE(store().hasKey("scene_0"));
-    EXPECT_TRUE(store().isPersistent());
-    EXPECT_TRUE(fs::exists(file_ + ".damaged-1"));
-    EXPECT_EQ(storeLines_.size(), 1u);
+    EXPECT_FALSE(store().isPersistent());
+    EXPECT_FALSE(fs::exists(file_ + ".damaged-1"));
+    ASSERT_EQ(storeLines_.size(), 1u);
+    EXPECT_NE(storeLines_[0].find("left as it is"), std::string::npos) << storeLines_[0];
+
+    ASSERT_EQ(::chmod(file_.c_str(), 0600), 0);
+    reopen();
+    EXPECT_TRUE(store().boolForKey("scene_0"));
 }
 
 TEST_F(KeyValueStoreTest, AFileThatStopsTakingWritesIsReportedOnceAndValuesStillHold) {

@@ -95,22 +95,38 @@ TEST_F(NetWebClient, RefusesAddressesThatAreNotWebAddressesAtTheNextFrame) {
     EXPECT_EQ(server.requestLog().size(), 0u);
 }
 
-// The one address test of both back ends and the command line: a web scheme and a host.
+// The one address test of both back ends, the command line and the promotion server's texts: a
+// web scheme, a host, and no space or control byte; and the narrower one of a page served over
+// https.
 TEST(NetWebAddress, TakesOnlyHttpAndHttpsWithAHost) {
-    const std::pair<const char*, bool> cases[] = {
-        {"http://127.0.0.1:9/x", true},
-        {"HTTPS://example.org", true},
-        {"https://user@example.org/p?q#f", true},
-        {"http://", false},
-        {"http:///x", false},
-        {"http://:80/x", false},
-        {"http://user@/x", false},
-        {"file:///etc/hostname", false},
-        {"ftp://127.0.0.1/x", false},
-        {"", false},
+    struct Case {
+        const char* url;
+        bool web, secure;
     };
-    for (const auto& [url, web] : cases)
-        EXPECT_EQ(net::isWebUrl(url), web) << url;
+    const Case cases[] = {
+        {"http://127.0.0.1:9/x", true, false},
+        {"HTTPS://example.org", true, true},
+        {"https://user@example.org/p?q#f", true, true},
+        {"http://", false, false},
+        {"https://", false, false},
+        {"http:///x", false, false},
+        {"http://:80/x", false, false},
+        {"https://:443/x", false, false},
+        {"http://user@/x", false, false},
+        {"file:///etc/hostname", false, false},
+        {"ftp://127.0.0.1/x", false, false},
+        {"//h/p.png", false, false},
+        {"http://h/a b.png", false, false},
+        {"https://h/a b.png", false, false},
+        {"http://h/\x01.png", false, false},
+        {"http://h/\x7f", false, false},
+        {"http://h/x\n", false, false},
+        {"", false, false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(net::isWebUrl(c.url), c.web) << c.url;
+        EXPECT_EQ(net::isSecureWebUrl(c.url), c.secure) << c.url;
+    }
 }
 
 TEST_F(NetWebClient, FailsABodyLargerThanTheLimit) {

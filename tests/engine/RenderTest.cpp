@@ -227,6 +227,24 @@ TEST_F(RenderTest, TextureRectangleShowsOnlyThatPartOfThePicture) {
     }
 }
 
+// Once drawn in software a picture is held once: its premultiplied copy, kept by the texture in
+// place of the decoded surface and shared by every canvas that draws it afterwards.
+TEST_F(RenderTest, TheSoftwareCopyReplacesTheDecodedSurfaceForEveryCanvas) {
+    Sprite* sprite = square(scene, {50, 40}, 20, kBlue);
+    Texture* texture = sprite->texture();
+    ASSERT_NE(texture->surface(), nullptr);
+    expectColor(drawnAt({50, 40}), kBlue, "first drawing");
+    EXPECT_EQ(texture->surface(), nullptr);
+    std::shared_ptr<const SoftwarePicture> picture = renderer->pictureFor(texture);
+    ASSERT_NE(picture, nullptr);
+    EXPECT_EQ(picture->width, 20);
+
+    renderer = Renderer::createOffscreen({kWidth, kHeight});
+    ASSERT_NE(renderer, nullptr);
+    EXPECT_EQ(renderer->pictureFor(texture), picture);
+    expectColor(drawnAt({50, 40}), kBlue, "drawn by another renderer");
+}
+
 TEST_F(RenderTest, FadeOverlayDarkensHalfwayAndIsBlackAtTheTurn) {
     square(scene, {50, 40}, 100, kWhite);
     Scene* next = Scene::create();

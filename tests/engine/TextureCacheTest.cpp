@@ -157,3 +157,80 @@ TEST_F(TextureCacheTest, RemoveAllTexturesPurgesButKeepsTexturesStillHeld) {
     EXPECT_NE(cache().addImage("late.png"), nullptr);
     EXPECT_EQ(contentErrorCount(), 0u);
 }
+
+// Scene changes keep what fits in the budget: the most recently asked for of the unheld
+// pictures stay decoded, held ones stay whatever the budget, the rest are forgotten.
+TEST_F(TextureCacheTest, ReleasingUnusedKeepsTheLatestUnheldWithinTheBudget) {
+    const std::size_t saved = cache().budget();
+    for (const char* name : {"old.png", "recent.png", "held.png"})
+        writePng(name, 32, 32, 0x808080ff);  // 4 kB each
+    Texture* old = cache().addImage("old.png");
+    cache().addImage("recent.png");
+    RefPtr<Texture> held = cache().addImage("held.png");
+    EXPECT_EQ(cache().addImage("missing.png"), nullptr);
+    AutoreleasePool::instance().drain();
+    EXPECT_EQ(cache().addImage("old.png"), old);  // asked for again: now the latest
+    const std::uint64_t decodes = cache().decodeCount();
+    EXPECT_EQ(cache().bytes(), 3u * 4096);
+
+    cache().setBudget(3u * 4096);  // everything fits
+    cache().releaseUnused();
+    EXPECT_EQ(cache().size(), 3u);
+
+    cache().setBudget(2u * 4096);  // the held one and one more
+    cache().releaseUnused();
+    EXPECT_EQ(cache().textureForName("old.png"), old);
+    EXPECT_EQ(cache().textureForName("recent.png"), nullptr);
+    EXPECT_EQ(cache().textureForName("held.png"), held.get());
+
+    cache().setBudget(0);
+    cache().releaseUnused();
+    EXPECT_EQ(cache().textureForName("old.png"), nullptr);
+    EXPECT_EQ(cache().textureForName("held.png"), held.get());
+    EXPECT_EQ(cache().bytes(), 4096u);
+    EXPECT_EQ(cache().decodeCount(), decodes);
+
+    // Forgotten pictures are decoded afresh, and a missing one is looked for again.
+    resetContentErrorCount();
+    EXPECT_NE(cache().addImage("recent.png"), nullptr);
+    EXPECT_EQ(cache().decodeCount(), decodes + 1);
+    EXPECT_EQ(cache().addImage("missing.png"), nullptr);
+    EXPECT_EQ(contentErrorCount(), 1u);
+    cache().setBudget(saved);
+}
+
+// A decode that takes the cache over its budget makes room by forgetting unheld pictures.
+TEST_F(TextureCacheTest, ADecodeOverTheBudgetForgetsTheLongestUnused) {
+    const std::size_t saved = cache().budget();
+    cache().setBudget(2u * 4096);
+    for (const char* name : {"a.png", "b.png", "c.png"})
+        writePng(name, 32, 32, 0x808080ff);
+    cache().addImage("a.png");
+    cache().addImage("b.png");
+    AutoreleasePool::instance().drain();
+    cache().addImage("c.png");
+    EXPECT_EQ(cache().textureForName("a.png"), nullptr);
+    EXPECT_NE(cache().textureForName("b.png"), nullptr);
+    EXPECT_NE(cache().textureForName("c.png"), nullptr);
+    cache().setBudget(saved);
+}
+
+// A picture asked for with a fit is decoded to it, and again when asked with another fit.
+TEST_F(TextureCacheTest, APictureIsDecodedToItsFit) {
+    writePng("sheet.png", 40, 30, 0x336699ff);
+    PictureFit corner;
+    corner.keepWidth = corner.keepHeight = 20;
+    Texture* tiles = cache().addImage("sheet.png", corner);
+    ASSERT_NE(tiles, nullptr);
+    EXPECT_EQ(tiles->width(), 20);
+    EXPECT_EQ(tiles->height(), 20);
+    EXPECT_EQ(topLeftPixel(tiles), 0x336699ffu);
+    EXPECT_EQ(cache().addImage("sheet.png", corner), tiles);
+    PictureFit small;
+    small.maxWidth = 10;
+    small.maxHeight = 10;
+    Texture* reduced = cache().addImage("sheet.png", small);
+    ASSERT_NE(reduced, nullptr);
+    EXPECT_EQ(reduced->width(), 10);
+    EXPECT_EQ(reduced->height(), 10);
+}

@@ -12,6 +12,7 @@
 #include "ads/PromotionExitList.h"
 #include "ads/PromotionLinks.h"
 #include "ads/PromotionRules.h"
+#include "engine/net/WebAddress.h"
 
 namespace {
 
@@ -49,8 +50,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     requirePieceOf(text, rules.promoUrl);
     requirePieceOf(text, rules.promoId);
     checkId(rules.promoId);
-    isWebAddress(rules.thumbUrl);
-    isWebAddress(rules.promoUrl);
+    engine::net::isWebUrl(rules.thumbUrl);
+    engine::net::isWebUrl(rules.promoUrl);
 
     ExitList list = parseExitList(text);
     require(list.fields.size() <= ExitList::kMaxFields);
@@ -61,6 +62,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         checkId(id);
     }
     requirePieceOf(text, list.imageUrl);
-    isWebAddress(list.imageUrl);
+    engine::net::isWebUrl(list.imageUrl);
     return 0;
 }

@@ -10,7 +10,7 @@ jobs="${2:-$(nproc)}"
 out=build/fuzz
 mkdir -p "$out/obj"
 
-packages=(sdl2 SDL2_image SDL2_mixer sqlite3 jansson libcurl pixman-1)
+packages=(sdl2 SDL2_image SDL2_mixer sqlite3 jansson libcurl pixman-1 libpng)
 read -r -a cflags <<<"$(pkg-config --cflags "${packages[@]}")"
 read -r -a libs <<<"$(pkg-config --libs "${packages[@]}")"
 launcher=()
@@ -33,7 +33,8 @@ for source in "${engine[@]}" "${bridge[@]}"; do
 done
 
 "${compile[@]}" "${link[@]}" tests/fuzz/promotion_parsers_fuzz.cpp ads/PromotionRules.cpp \
-  ads/PromotionExitList.cpp ads/PromotionLinks.cpp -o "$out/promotion_parsers_fuzz"
+  ads/PromotionExitList.cpp ads/PromotionLinks.cpp engine/net/WebAddress.cpp \
+  -o "$out/promotion_parsers_fuzz"
 "${compile[@]}" "${link[@]}" tests/fuzz/picture_header_fuzz.cpp engine/io/PictureHeader.cpp \
   -o "$out/picture_header_fuzz"
 "${compile[@]}" "${link[@]}" tests/fuzz/bridge_reply_fuzz.cpp "${objects[@]}" "${libs[@]}" \

@@ -178,11 +178,13 @@ TEST_F(PromotionPanel, PrivacyButtonBringsTheNoticeAndOkTakesItAway) {
     EXPECT_TRUE(sceneTouch());
 }
 
-TEST_F(PromotionPanel, PrivacyLinkOpensThePageOnlyWhenAWebAddressIsSet) {
+// Without a privacy page (none set, or one that is no web address) the notice has no link: a
+// tap where it would stand does nothing and the notice stays. With one, the link opens it.
+TEST_F(PromotionPanel, PrivacyLinkIsShownAndOpensThePageOnlyWhenAWebAddressIsSet) {
     store().setBool(storedKey::downloadAdImageComplete, false);
     struct Case {
         const char* setting;
-        bool opens;
+        bool page;
     };
     for (const Case& c : {Case{"", false}, Case{"https://example.org/privacy", true},
                           Case{"file:///etc/passwd", false}}) {
@@ -190,15 +192,34 @@ TEST_F(PromotionPanel, PrivacyLinkOpensThePageOnlyWhenAWebAddressIsSet) {
         mainAd::setPrivacyPolicyUrl(c.setting);
         mainAd* panel = addPanel();
         advance(1);
+        ASSERT_TRUE(withinReach(panel->modalOk));  // the start-up notice is up
+        EXPECT_EQ(panel->privacyLink->isVisible(), c.page);
         opened_.clear();
         tap(centreOf(panel->privacyLink));
         EXPECT_EQ(opened_,
-                  c.opens ? std::vector<std::string>{c.setting} : std::vector<std::string>{});
-        EXPECT_EQ(panel->privacyLink->isVisible(), !c.opens);
+                  c.page ? std::vector<std::string>{c.setting} : std::vector<std::string>{});
+        EXPECT_FALSE(panel->privacyLink->isVisible());
         advance(1);
-        EXPECT_EQ(withinReach(panel->modalOk), !c.opens);
+        EXPECT_EQ(withinReach(panel->modalOk), !c.page);
         panel->removeFromParent();
     }
+}
+
+// The notice the privacy button brings back shows the link only with a page to open.
+TEST_F(PromotionPanel, PrivacyButtonBringsTheLinkOnlyWithAPage) {
+    store().setBool(storedKey::downloadAdImageComplete, false);
+    for (const char* setting : {"", "https://example.org/privacy"}) {
+        SCOPED_TRACE(setting);
+        mainAd::setPrivacyPolicyUrl(setting);
+        mainAd* panel = addPanelWithRules("on", "on");
+        ASSERT_TRUE(panel->privacyButton->isVisible());
+        tap(centreOf(panel->privacyButton));
+        advance(1);
+        EXPECT_TRUE(withinReach(panel->modalOk));
+        EXPECT_EQ(panel->privacyLink->isVisible(), *setting != '\0');
+        panel->removeFromParent();
+    }
+    mainAd::setPrivacyPolicyUrl("");
 }
 
 TEST_F(PromotionPanel, WithAOffAndBOnThePrivacyNoticeComesInWithOrWithoutAPicture) {
@@ -291,6 +312,52 @@ TEST_F(PromotionPanel, ARulesTextArrivingUnderTheOpenDialogWaitsUntilItHasClosed
             EXPECT_TRUE(withinReach(panel->modalOk));
             EXPECT_TRUE(panel->privacyShowing);
         }
+        panel->removeFromParent();
+        engine::WebClient::destroyInstance();
+        server.stop();
+    }
+}
+
+TEST_F(PromotionPanel, BackWhileTheExitListIsOnItsWayOpensThePlainDialogAtOnce) {
+    // A silent server, and one that drips its texts a byte a second (each text would take
+    // minutes): either way back answers at once, and the menu's requests give up within the
+    // promotion's 20 s limit, though the splash dropped the web client that had it.
+    for (const char* mode : {"hang", "drip-texts"}) {
+        SCOPED_TRACE(mode);
+        startServer(mode);
+        engine::WebClient::destroyInstance();
+        store().setBool(storedKey::downloadExitImageComplete, true);
+        store().setString(storedKey::exitImagePath, writePicture("exitImage.png", 400, 400));
+        store().setString(storedKey::rulesMetaResponce, rulesText("on", "on"));
+        mainAd* panel = addPanel();
+        frames(5);
+        ASSERT_TRUE(panel->dialogPending);
+        ASSERT_GT(engine::net::transfersInFlight(), 0u);
+
+        sent_.clear();
+        back();
+        EXPECT_TRUE(panel->dialogOpen);
+        EXPECT_FALSE(panel->dialogPending);
+        EXPECT_EQ(panel->rateButton, nullptr);  // the plain dialog
+        EXPECT_FALSE(sceneTouch());
+        EXPECT_EQ(sentNames(), std::vector<std::string>{"hideAd"});
+        advance(0.5);
+        EXPECT_TRUE(withinReach(panel->yesButton));
+        engine::Node* built = panel->dialogRoot;
+
+        if (std::string(mode) == "drip-texts") {
+            // The web client's own limit would hold them for 60 s.
+            EXPECT_TRUE(testsupport::runFramesUntil(
+                [] { return engine::net::transfersInFlight() == 0; }, 30));
+            EXPECT_EQ(panel->dialogRoot, built);
+            EXPECT_TRUE(panel->dialogOpen);
+        }
+        back();
+        EXPECT_FALSE(panel->dialogOpen);
+        advance(0.6);
+        EXPECT_TRUE(sceneTouch());
+        EXPECT_FALSE(withinReach(panel->yesButton));
+
         panel->removeFromParent();
         engine::WebClient::destroyInstance();
         server.stop();

@@ -158,24 +158,4 @@ TEST(PromotionLinks, BuildsStoreLinksOnlyForStorePackageNames) {
     }
 }
 
-TEST(PromotionLinks, AcceptsOnlyWebAddressesForPictures) {
-    const std::pair<const char*, bool> cases[] = {
-        {"http://127.0.0.1:8080/p.png", true},
-        {"https://promo.example/p.png?x=1", true},
-        {"HTTPS://PROMO.EXAMPLE/P.PNG", true},
-        {"file:///etc/passwd", false},
-        {"ftp://h/p.png", false},
-        {"http://", false},
-        {"http:///p.png", false},
-        {"http://h/a b.png", false},
-        {"http://h/\x01.png", false},
-        {"//h/p.png", false},
-        {"", false},
-    };
-    for (const auto& [url, good] : cases) {
-        SCOPED_TRACE(url);
-        EXPECT_EQ(isWebAddress(url), good);
-    }
-}
-
 }  // namespace

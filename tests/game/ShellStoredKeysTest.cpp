@@ -4,7 +4,9 @@
 
 #include "app/GameApplication.h"
 #include "app/StoredKeys.h"
+#include "frontend/Policy.h"
 #include "game/ShellTestFixture.h"
+#include "support/StoreFile.h"
 
 namespace {
 
@@ -85,4 +87,36 @@ TEST_F(ShellStoredKeys, EveryLaunchResetsTheSettingsButNotTheThreeRunFlags) {
             EXPECT_TRUE(store().boolForKey(flag)) << flag;
         engine::Director::instance().reset();
     }
+}
+
+TEST_F(ShellStoredKeys, BothStartValueListsReachTheDiskTogetherBeforeTheSplashRuns) {
+    const std::string file = store().path();
+    std::vector<std::string> onDiskAtSplash;
+    std::size_t handle = engine::Director::instance().addSceneObserver([&](engine::Scene* scene) {
+        if (screenClass(scene) != "Splash")
+            return;
+        for (const auto& list : {launchStartValues(), kPromotionStartValues})
+            for (const StartValue& start : list)
+                if (testsupport::valueInStoreFile(file, start.key) != "(absent)")
+                    onDiskAtSplash.push_back(start.key);
+    });
+    GameApplication app;
+    ASSERT_TRUE(app.applicationDidFinishLaunching());
+    frames(1);
+    // Readable at once, but waiting for the splash's values to share one commit.
+    EXPECT_TRUE(store().boolForKey("scene_0"));
+    EXPECT_EQ(testsupport::valueInStoreFile(file, "scene_0"), "(absent)");
+
+    advance(1.0);
+    engine::Director::instance().removeSceneObserver(handle);
+    EXPECT_EQ(onDiskAtSplash.size(), launchStartValues().size() + kPromotionStartValues.size());
+    EXPECT_EQ(testsupport::valueInStoreFile(file, "scene_0"), "1");
+}
+
+TEST_F(ShellStoredKeys, ARunEndedInTheStartSceneStillLeavesItsStartValuesOnDisk) {
+    engine::Director::instance().runWithScene(Policy::createScene());
+    frames(1);
+    EXPECT_EQ(testsupport::valueInStoreFile(store().path(), "totalCoins"), "(absent)");
+    engine::Director::instance().reset();  // as the host does when a run ends
+    EXPECT_EQ(testsupport::valueInStoreFile(store().path(), "totalCoins"), "20");
 }

@@ -78,7 +78,7 @@ TEST_F(SplashScreen, HandsOverToTheMainMenuSixSecondsAfterItWasMadeAndOnlyOnce) 
     advance(0.2);
     ASSERT_EQ(scenes_.size(), 2u);
     EXPECT_EQ(screenClass(scenes_.back()), "MainMenu");
-    EXPECT_EQ(linesLogged("load next scene crash"), 1);
+    EXPECT_EQ(linesLogged("splash: on to the main menu"), 1);
     advance(1);
     EXPECT_EQ(scenes_.size(), 2u);
 }

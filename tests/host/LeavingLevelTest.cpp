@@ -4,14 +4,8 @@
 // sounding once the next screen has faded in, no level-complete popup.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
-#include <algorithm>
-#include <filesystem>
-#include <fstream>
 #include <functional>
 #include <ostream>
-#include <sstream>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -21,15 +15,13 @@
 #include "engine/audio/RecordingBackend.h"
 #include "engine/base/Ref.h"
 #include "engine/core/Director.h"
-#include "engine/io/FileUtils.h"
 #include "engine/io/KeyValueStore.h"
-#include "engine/render/Renderer.h"
 #include "engine/scene/Sprite.h"
 #include "frontend/LevelUp.h"
-#include "game/ShellTestFixture.h"
 #include "host/GameSession.h"
 #include "host/PlayScript.h"
 #include "host/ScriptRunner.h"
+#include "host/ScriptedGameWorld.h"
 #include "levels/frame/LevelFrame.h"
 
 namespace {
@@ -99,21 +91,11 @@ bool holdsLevelUp(engine::Node* node) {
     return false;
 }
 
-class LeavingDuringALoop : public GameWorld,
+class LeavingDuringALoop : public ScriptedGameWorld,
                            public testing::WithParamInterface<std::tuple<LoopRow, Leave>> {
 protected:
     void SetUp() override {
-        GameWorld::SetUp();
-        // Screenshots and photos of the scripts go to a folder of this test's own, so that
-        // tests running side by side do not write over each other's files.
-        std::string name = testing::UnitTest::GetInstance()->current_test_info()->name();
-        std::replace(name.begin(), name.end(), '/', '-');
-        files_ = std::filesystem::temp_directory_path() /
-                 ("leaving-level-" + std::to_string(::getpid()) + "-" + name);
-        std::filesystem::create_directories(files_);
-        engine::FileUtils::instance().setWritablePath(files_.string());
-        renderer_ = engine::Renderer::createOffscreen({960, 640});
-        engine::Director::instance().setFrameDrawer(renderer_.get());
+        ScriptedGameWorld::SetUp();
         audioHandle_ = engine::AudioEngine::instance().addObserver([this](const auto& event) {
             if (event.kind == engine::AudioEventKind::effect && event.loop && event.id != 0 &&
                 event.path == std::get<0>(GetParam()).loop && loopId_ == 0)
@@ -125,14 +107,7 @@ protected:
         engine::Director::instance().removeFrameHook(hook_);
         engine::Director::instance().startAnimation();
         old_.reset();
-        if (renderer_)
-            renderer_->waitForCaptures();
-        GameWorld::TearDown();
-        engine::Director::instance().setFrameDrawer(nullptr);
-        renderer_.reset();
-        engine::FileUtils::instance().setWritablePath("");
-        std::error_code ec;
-        std::filesystem::remove_all(files_, ec);
+        ScriptedGameWorld::TearDown();
     }
 
     // The button of the level on screen, if it can be tapped now.
@@ -175,25 +150,16 @@ protected:
             old_ = scene;
     }
 
-    std::filesystem::path files_;
-    std::unique_ptr<engine::Renderer> renderer_;
     std::size_t audioHandle_ = 0, hook_ = 0;
     unsigned loopId_ = 0;
     engine::RefPtr<engine::Scene> old_;
 };
 
-std::string readScript(const std::string& name) {
-    std::ifstream in(std::string(PLAYTHROUGH_DIR) + "/" + name + ".play");
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 }  // namespace
 
 TEST_P(LeavingDuringALoop, NothingOfTheOldLevelGoesOnOnceTheButtonIsTapped) {
     const auto& [row, leave] = GetParam();
-    host::ParsedScript script = host::parsePlayScript(readScript(row.script));
+    host::ParsedScript script = readScript(row.script);
     ASSERT_TRUE(script.ok());
     engine::Director& director = engine::Director::instance();
     hook_ = director.addFrameHook([this] { watch(); });

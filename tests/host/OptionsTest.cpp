@@ -40,13 +40,26 @@ TEST(Options, RefusesUnknownAndMalformedOptions) {
         {"--promo-server", "http://"},
         {"--promo-server", "https://:8080/rules"},
         {"--privacy-url", "http://?x"},
+        {"--promo-server", "http://host/a b"},
+        {"--seed", " 7"},
+        {"--seed", "7 "},
+        {"--verbose=1"},
     };
     for (const auto& args : bad) {
         auto r = parseOptions(args);
         EXPECT_NE(r.error, "") << args[0];
     }
     EXPECT_TRUE(parseOptions({"--help"}).options.help);
-    EXPECT_NE(host::usageText().find("--promo-server URL"), std::string::npos);
+    std::string help = host::usageText("/home/someone/.local/share/tamberlune");
+    for (const char* asked :
+         {"--promo-server URL", "mouse is the finger", "Escape is the phone's back key",
+          "The data folder is /home/someone/.local/share/tamberlune", "demo-screenshots",
+          "plays the launch for 10 s", "--level N", "1..10", "--verbose"})
+        EXPECT_NE(help.find(asked), std::string::npos) << asked;
+    EXPECT_EQ(help.find("stand-in"), std::string::npos);
+    // A value too long for a terminal line is shown cut.
+    auto longValue = parseOptions({"--seed", std::string(120000, '9')});
+    EXPECT_LT(longValue.error.size(), 300u);
 }
 
 TEST(Options, WebAddressesNeedAHostAndSwitchesAClearValue) {

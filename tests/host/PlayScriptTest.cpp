@@ -72,6 +72,8 @@ TEST(PlayScript, ReportsEachMalformedLineWithItsNumber) {
         {"jump 3", "unknown command"},
         {"tap a//b", "bad target"},
         {"tap 1,y", "bad target"},
+        {"tap 1e39,1e39", "bad target"},  // past the range of a float
+        {"down -1e39,0", "bad target"},
         {"background now", "'background' takes nothing"},
     };
     for (const Case& c : cases) {

@@ -72,8 +72,8 @@ TEST(ScriptWriter, EveryEventIsReplayedAtTheFrameItReachedTheGame) {
     w.writer.checks("MainMenu", {}, true, 310, "end");
     auto script = w.parsed();
     ASSERT_TRUE(script.ok()) << w.text();
-    EXPECT_EQ(w.lines[1], "seed 42");
-    EXPECT_EQ(w.lines[2], "level 3");
+    EXPECT_EQ(w.lines[0], "seed 42");
+    EXPECT_EQ(w.lines[1], "level 3");
     using P = std::pair<ScriptOp, std::uint64_t>;
     EXPECT_EQ(replayFrames(script), (std::vector<P>{{ScriptOp::Seed, 0},
                                                     {ScriptOp::Level, 0},

@@ -7,10 +7,17 @@ game="$1" assets="$2" work="$3"
 rm -rf "$work" && mkdir -p "$work"
 failures=0
 
-# The fixtures: a plain file, an empty folder, a folder for a script, a store on a full disk,
-# and an asset folder whose splash scene is a chain of 12,000 nested scene files.
+# The fixtures: a plain file, an empty folder, a folder with no game content, a folder for a
+# script, hostile scripts (too big, binary, 600 bad lines, a point past the float range), a store
+# on a full disk, and an asset folder whose splash scene is a chain of 12,000 nested scene files.
 touch "$work/plain-file"
-mkdir -p "$work/empty-folder" "$work/script-folder" "$work/full-disk"
+mkdir -p "$work/empty-folder" "$work/script-folder" "$work/full-disk" "$work/not-assets"
+echo "holiday photos" >"$work/not-assets/notes.txt"
+truncate -s 9M "$work/huge.play"
+head -c 65536 "$game" >"$work/binary.play"
+for i in $(seq 600); do echo "jump $i"; done >"$work/many-errors.play"
+printf 'tap 1e39,1e39\n' >"$work/far-point.play"
+long_path="$work/$(printf 'x%.0s' $(seq 120000))"
 ln -s /dev/full "$work/full-disk/settings.sqlite"
 mkdir -p "$work/deep-assets/scenes"
 for entry in "$assets"/*; do
@@ -29,7 +36,8 @@ rm "$work/deep-assets/scenes/splashLandPel.csb"
   printf '{"root":{"name":"last"}}' >"$next"
 )
 
-# check NAME STATUS LINE ENV... -- ARGS...: runs the game and compares.
+# check NAME STATUS LINE ENV... -- ARGS...: runs the game and compares. Every line it prints
+# must fit a terminal line (a hostile path or file is cut down, not echoed whole).
 check() {
   local name="$1" want="$2" line="$3"
   shift 3
@@ -44,8 +52,17 @@ check() {
   elif ! grep -qF -- "$line" "$work/$name.out"; then
     echo "FAIL $name: no line with \"$line\""; sed 's/^/  | /' "$work/$name.out" | tail -5
     failures=$((failures + 1))
+  elif [ "$(wc -L <"$work/$name.out")" -gt 400 ]; then
+    echo "FAIL $name: a line of $(wc -L <"$work/$name.out") characters"
+    failures=$((failures + 1))
   else
     echo "ok   $name: exit $status, \"$(grep -F -m1 -- "$line" "$work/$name.out" | cut -c1-110)\""
+  fi
+}
+# one_line NAME: the case printed exactly one line.
+one_line() {
+  if [ "$(wc -l <"$work/$1.out")" -ne 1 ]; then
+    echo "FAIL $1: $(wc -l <"$work/$1.out") lines, not one"; failures=$((failures + 1))
   fi
 }
 
@@ -63,8 +80,36 @@ if [ "$(id -u)" -ne 0 ]; then
 else
   echo "skip unreadable-assets: permissions do not bind the superuser"
 fi
+check no-game-content 2 "the assets folder '$work/not-assets' holds no game content" -- \
+  "${run[@]}" --assets "$work/not-assets"
+one_line no-game-content
+check data-dir-is-a-file 2 "cannot make the data folder '$work/plain-file': Not a directory" -- \
+  --headless --assets "$assets" --data-dir "$work/plain-file"
+one_line data-dir-is-a-file
+check data-dir-cannot-be-made 2 "cannot make the data folder '$work/plain-file/data'" -- \
+  --headless --assets "$assets" --data-dir "$work/plain-file/data"
+one_line data-dir-cannot-be-made
+check data-dir-unwritable 2 "cannot write in the data folder '/proc'" -- \
+  --headless --assets "$assets" --data-dir /proc
+one_line data-dir-unwritable
 check folder-as-script 2 "cannot read the play script '$work/script-folder'" -- \
   "${run[@]}" --assets "$assets" --script "$work/script-folder"
+check device-as-script 2 "the play script '/dev/zero': it is not a file" -- \
+  "${run[@]}" --assets "$assets" --script /dev/zero
+check huge-script 2 "is larger than 8 MiB" -- "${run[@]}" --assets "$assets" --script "$work/huge.play"
+check binary-script 2 "is not text" -- "${run[@]}" --assets "$assets" --script "$work/binary.play"
+one_line binary-script
+check many-errors 2 "... and 580 more" -- \
+  "${run[@]}" --assets "$assets" --script "$work/many-errors.play"
+[ "$(wc -l <"$work/many-errors.out")" -eq 21 ] ||
+  { echo "FAIL many-errors: $(wc -l <"$work/many-errors.out") lines, not 21"; failures=$((failures + 1)); }
+check long-path 2 "cannot read the play script '$work/xxx" -- \
+  "${run[@]}" --assets "$assets" --script "$long_path"
+check far-point 2 "bad target '1e39,1e39'" -- \
+  "${run[@]}" --assets "$assets" --script "$work/far-point.play"
+check seed-with-spaces 2 "bad value for --seed: ' 7'" -- "${run[@]}" --assets "$assets" --seed " 7"
+check address-with-space 2 "bad value for --promo-server: 'http://host/a b'" -- \
+  "${run[@]}" --assets "$assets" --promo-server "http://host/a b"
 check missing-script 2 "cannot read the play script '$work/none.play'" -- \
   "${run[@]}" --assets "$assets" --script "$work/none.play"
 check server-without-host 2 "bad value for --promo-server: 'http://'" -- \
@@ -73,12 +118,12 @@ check unclear-switch 2 "bad value in TAMBERLUNE_HEADLESS: 'maybe'" TAMBERLUNE_HE
   --assets "$assets" --data-dir "$work/data"
 check trace-on-full-disk 1 "cannot write the trace to '/dev/full': No space left on device" -- \
   "${run[@]}" --assets "$assets" --trace /dev/full
-check store-on-full-disk 0 "no space left on the disk to write" TAMBERLUNE_VERBOSE=1 -- \
+check store-on-full-disk 0 "no space left on the disk to write" -- \
   --headless --assets "$assets" --data-dir "$work/full-disk"
 if ls "$work/full-disk" | grep -q damaged; then
   echo "FAIL store-on-full-disk: the store was moved aside"; failures=$((failures + 1))
 fi
-check deep-scene-files 0 "files nest more than 64 deep" TAMBERLUNE_VERBOSE=1 -- \
+check deep-scene-files 0 "files nest more than 64 deep" -- \
   --headless --assets "$work/deep-assets" --data-dir "$work/deep-data"
 
 # A read-only store that is sound is read, not moved aside. The superuser writes through
@@ -89,7 +134,7 @@ store="$work/read-only/settings.sqlite"
 if [ "$(id -u)" -eq 0 ]; then protect="chattr +i" unprotect="chattr -i"; else
   protect="chmod 444" unprotect="chmod 644"; fi
 if $protect "$store" 2>/dev/null; then
-  check read-only-store 0 "is read-only: its settings are read" TAMBERLUNE_VERBOSE=1 -- \
+  check read-only-store 0 "is read-only: its settings are read" -- \
     --headless --assets "$assets" --data-dir "$work/read-only"
   $unprotect "$store"
   if ls "$work/read-only" | grep -q damaged; then

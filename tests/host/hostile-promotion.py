@@ -5,6 +5,10 @@
 #    (promotion, thumbnail sheet and exit picture), and the same pictures already on disk from
 #    an earlier launch: the downloads fail, the plain forms are used, and the peak resident
 #    memory of the process (getrusage of the child) stays under the limit;
+#  - PNGs whose header is good and whose body is broken (bad compressed data, cut short, the
+#    header alone, a chunk declaring 2 GiB) are failed downloads: flags false, files deleted;
+#  - three legal 4096 x 4096 PNGs of about 55 kB are downloaded and shown (the thumbnail sheet,
+#    the promotion, the exit dialog's icons) within the memory limit;
 #  - a launch ended in the middle of a dripping transfer leaves a temporary file, which the
 #    next launch removes.
 #
@@ -71,6 +75,37 @@ def run_measured(args, data, server, script, name):
     return process.returncode, usage.ru_maxrss / 1024.0
 
 
+PICTURES = ("exitImage.png", "adImage.png", "newImage.png")
+
+
+def data_folder(args, mode):
+    return os.path.join(args.work, "data-" + mode)
+
+
+def run_mode(args, mode, script, earlier=None):
+    """Runs `script` against the server in `mode` with a new data folder, holding `earlier` as
+    every picture when given; fails unless the script passes. Returns (data folder, peak MB)."""
+    data = data_folder(args, mode)
+    os.makedirs(data)
+    if earlier:
+        for picture in PICTURES:
+            with open(os.path.join(data, picture), "wb") as out:
+                out.write(earlier)
+    server = Server(args.server, mode, args.work)
+    try:
+        status, peak = run_measured(args, data, server, script, mode)
+    finally:
+        server.stop()
+    if status != 0:
+        fail("%s: the play script failed (exit %d); see %s.jsonl.out" % (mode, status, mode))
+    return data, peak
+
+
+def check_peak(args, mode, peak):
+    if args.memory_limit_mb > 0 and peak >= args.memory_limit_mb:
+        fail("%s: peak memory %.1f MB is not under %.0f MB" % (mode, peak, args.memory_limit_mb))
+
+
 def temporary_files(folder):
     return sorted(n for n in os.listdir(folder) if ".download-" in n)
 
@@ -93,24 +128,30 @@ def main():
     on_disk = promo_server.huge_png(promo_server.HUGE_PNG_SIDE)
     runs = [("huge-png", None), ("huge-gif", None), ("notmodified", on_disk)]
     for mode, earlier in runs:
-        data = os.path.join(args.work, "data-" + mode)
-        os.makedirs(data)
-        if earlier:
-            for picture in ("exitImage.png", "adImage.png", "newImage.png"):
-                with open(os.path.join(data, picture), "wb") as out:
-                    out.write(earlier)
-        server = Server(args.server, mode, args.work)
-        try:
-            status, peak = run_measured(args, data, server, plain, mode)
-        finally:
-            server.stop()
+        _, peak = run_mode(args, mode, plain, earlier)
         print("%s: peak resident memory %.1f MB" % (mode + (" (on disk)" if earlier else ""),
                                                    peak))
-        if status != 0:
-            fail("%s: the play script failed (exit %d); see %s.jsonl.out" % (mode, status, mode))
-        if args.memory_limit_mb > 0 and peak >= args.memory_limit_mb:
-            fail("%s: peak memory %.1f MB is not under %.0f MB"
-                 % (mode, peak, args.memory_limit_mb))
+        check_peak(args, mode, peak)
+
+    # Broken bodies behind a good header: each is found before the download counts as done.
+    for mode in promo_server.BROKEN_BODY_MODES:
+        data, _ = run_mode(args, mode, plain)
+        kept = [p for p in PICTURES if os.path.exists(os.path.join(data, p))]
+        if kept:
+            fail("%s: broken pictures kept on disk: %s" % (mode, ", ".join(kept)))
+        print("%s: every download failed, no file kept" % mode)
+
+    # Big legal pictures, all three shown: memory bounded by where they are shown.
+    mode = "big-legal"
+    big_script = os.path.join(args.work, "big-pictures.play")
+    with open(os.path.join(args.scripts, "big-pictures.play")) as template:
+        text = template.read().replace("{data}", data_folder(args, mode))
+    with open(big_script, "w") as out:
+        out.write(text)
+    _, peak = run_mode(args, mode, big_script)
+    print("%s: three %d x %d pictures shown, peak resident memory %.1f MB"
+          % (mode, promo_server.BIG_LEGAL_SIDE, promo_server.BIG_LEGAL_SIDE, peak))
+    check_peak(args, mode, peak)
 
     # A launch ended during a transfer, then the next launch.
     data = os.path.join(args.work, "data-cut")

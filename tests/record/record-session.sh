@@ -3,11 +3,12 @@
 # replays them headless:
 #   1. launch, the privacy notice, play, the map, level 1 with taps and a drag, the exit dialog
 #      and its "no": the replay passes its own checks, and its trace has the same scene changes,
-#      sounds and stored keys in the same order as the session's;
+#      sounds and stored keys in the same order as the session's; F5 on the map checks only the
+#      keys the session changed;
 #   2. the same design points clicked in windows of 960x640 and 1280x720 are recorded alike, in
 #      sessions started at a level with a seed;
-# and a script that cannot be written, recording without a window and a level beside a script
-# are refused at start.
+# and a script that cannot be written (or takes no line, as on a full disk), recording without a
+# window and a level beside a script are refused at start.
 # Every step waits for what the session's trace shows, never for a fixed time.
 # Usage: record-session.sh GAME ASSETS WORK
 set -u
@@ -66,7 +67,9 @@ export SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy SDL_RENDER_DRIVER=software
 
 refused "an unwritable script" "cannot write the recorded script" \
     --record "$work/no-such-folder/x.play"
-echo "ok: an unwritable script is refused"
+refused "a script on a full disk" "cannot write the recorded script to '/dev/full'" \
+    --record /dev/full
+echo "ok: an unwritable script and one on a full disk are refused"
 
 # --- driving a session --------------------------------------------------------------------------
 trace=""      # the running session's trace
@@ -191,6 +194,13 @@ for line in 'down 480,174' 'key back' 'expect scene GamePlaySceneFirst' 'expect 
     grep -qxF -- "$line" "$script" || fail "the recorded script has no line '$line'"
 done
 grep -q '^move ' "$script" || fail "the drag left no move in the script"
+# F5 checks only what the session changed: not the start values the start scene and the splash
+# wrote before the first click (a replay writes those itself).
+sed -n '/^# checkpoint 1 (F5)$/,/^[^e#]/p' "$script" | grep '^expect stored ' > "$work/f5.stored"
+grep -qxF 'expect stored isOnMain false' "$work/f5.stored" ||
+    fail "F5 did not check what the session changed: $(cat "$work/f5.stored")"
+! grep -E ' (totalCoins|scene_0|soundState|rulesMetaResponce|downloadAdImageComplete) ' \
+    "$work/f5.stored" > /dev/null || fail "F5 checked start values: $(cat "$work/f5.stored")"
 
 rm -rf "$work/replay-data"
 SDL_VIDEODRIVER=dummy "$game" --headless --script "$script" --trace "$work/replay.trace" \

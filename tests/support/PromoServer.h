@@ -7,7 +7,6 @@
 #include <netinet/in.h>
 #include <poll.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -22,8 +21,7 @@
 
 #include "engine/core/Director.h"
 #include "engine/net/Transfers.h"
-
-extern char** environ;
+#include "support/ChildProcess.h"
 
 #ifndef PROMO_SERVER_SCRIPT
 #define PROMO_SERVER_SCRIPT TEST_FIXTURES_DIR "/../support/promo_server.py"
@@ -70,31 +68,13 @@ public:
     // Starts the server in `mode`; false (with a message in error()) when it does not come up
     // within a few seconds.
     bool start(const std::string& mode = "normal", double lifetimeSeconds = 60) {
-        int out[2];
-        if (pipe(out) != 0)
-            return fail("pipe failed");
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
-        posix_spawn_file_actions_addclose(&actions, out[0]);
-        posix_spawn_file_actions_addclose(&actions, out[1]);
         std::string lifetime = std::to_string(lifetimeSeconds);
-        std::vector<std::string> args = {"python3",    "-u",    PROMO_SERVER_SCRIPT, "--mode", mode,
-                                         "--lifetime", lifetime};
-        std::vector<char*> argv;
-        for (auto& arg : args)
-            argv.push_back(arg.data());
-        argv.push_back(nullptr);
-        int spawned = posix_spawnp(&pid_, "python3", &actions, nullptr, argv.data(), environ);
-        posix_spawn_file_actions_destroy(&actions);
-        close(out[1]);
-        if (spawned != 0) {
-            close(out[0]);
-            pid_ = -1;
+        int out = spawnReadingOutput(
+            {"python3", "-u", PROMO_SERVER_SCRIPT, "--mode", mode, "--lifetime", lifetime}, &pid_);
+        if (out < 0)
             return fail("cannot run python3");
-        }
-        std::string line = readLine(out[0], 5000);
-        close(out[0]);
+        std::string line = readLine(out, 5000);
+        close(out);
         port_ = std::atoi(line.c_str());
         if (port_ <= 0)
             return fail("the server printed no port");

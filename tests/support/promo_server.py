@@ -20,6 +20,11 @@
 #   huge-gif    each picture is a GIF of a few dozen bytes declaring 29500 x 26486 pixels
 #   nocontent   204 No Content;  notmodified   304 Not Modified
 #   empty       200 with an empty body;  html   200 with an HTML page, as a captive portal sends
+#   broken-zlib  each picture's pixel data is not a valid compressed stream
+#   cut-body     each picture is sent whole as far as HTTP goes, but its PNG ends half way
+#   header-only  each picture is the PNG signature and header chunk alone
+#   chunk-2gib   after the header chunk, a chunk declaring a length of 2 GiB
+#   big-legal    each picture is a valid PNG of 4096 x 4096 pixels (about 55 kB)
 # Other control paths:
 #   GET /__text?name=rules|exit&value=TEXT   serve TEXT ("{base}" is replaced by this server's
 #                                            address); without value, back to the default
@@ -60,6 +65,9 @@ MALFORMED = "\x00\xff|||=|<ids></ids></img><img>,,,,,,,,,,,,|" * 3
 MODES = {"normal", "notfound", "hang", "cut", "cut-thumb", "malformed", "drip", "drip-texts",
          "huge-png",
          "huge-gif", "nocontent", "notmodified", "empty", "html"}
+BROKEN_BODY_MODES = ("broken-zlib", "cut-body", "header-only", "chunk-2gib")
+MODES |= set(BROKEN_BODY_MODES) | {"big-legal"}
+BIG_LEGAL_SIDE = 4096
 HUGE_PNG_SIDE = 27000
 HTML_PAGE = (b"<!DOCTYPE html><html><head><title>Sign in</title></head>"
              b"<body><p>Please sign in to use this network.</p></body></html>\n")
@@ -96,6 +104,30 @@ def png(width, height, rgb):
             + chunk(b"IDAT", zlib.compress(row * height)) + chunk(b"IEND", b""))
 
 
+def broken_body(mode, width, height, rgb):
+    """A PNG whose header is good and whose body is broken as `mode` says."""
+    header = b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 2, 0, 0, 0))
+    if mode == "broken-zlib":
+        # A zlib header, then a deflate block of the reserved type: no decoder can go on.
+        return header + chunk(b"IDAT", b"\x78\x9c" + b"\xff" * 64) + chunk(b"IEND", b"")
+    if mode == "cut-body":
+        whole = png(width, height, rgb)
+        return whole[: len(whole) // 2]
+    if mode == "header-only":
+        return header
+    if mode == "chunk-2gib":
+        return header + struct.pack(">I", 0x80000000) + b"IDAT" + b"\x00" * 64
+    raise ValueError(mode)
+
+
+def big_png(side, rgb):
+    """A valid side x side PNG of one colour, 8-bit RGB, strongly compressed."""
+    row = b"\x00" + bytes(rgb) * side
+    header = struct.pack(">IIBBBBB", side, side, 8, 2, 0, 0, 0)
+    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header)
+            + chunk(b"IDAT", zlib.compress(row * side, 9)) + chunk(b"IEND", b""))
+
+
 class State:
     def __init__(self, mode):
         self.lock = threading.Lock()
@@ -105,6 +137,13 @@ class State:
         self.stopping = threading.Event()
         self.pictures = {path: png(*look) for path, look in PICTURES.items()}
         self.huge = None  # made on first use: it takes a moment
+        self.big = {}  # the same for each big legal picture, by path
+
+    def big_png(self, path):
+        with self.lock:
+            if path not in self.big:
+                self.big[path] = big_png(BIG_LEGAL_SIDE, PICTURES[path][2])
+            return self.big[path]
 
     def huge_png(self):
         with self.lock:
@@ -228,6 +267,10 @@ class Handler(BaseHTTPRequestHandler):
             return self.send(200, self.state.huge_png(), "image/png")
         if mode == "huge-gif":
             return self.send(200, huge_gif(), "image/gif")
+        if mode in BROKEN_BODY_MODES:
+            return self.send(200, broken_body(mode, *PICTURES[path]), "image/png")
+        if mode == "big-legal":
+            return self.send(200, self.state.big_png(path), "image/png")
         if mode in ("nocontent", "notmodified"):
             self.send_response(204 if mode == "nocontent" else 304)
             self.end_headers()

@@ -288,4 +288,7 @@ async function main() {
   tally.finish(path.join(outDir, "console.log"));
 }
 
-main().catch((e) => tally.stopped("browser test", e));
+// deploy-test.js drives its pages with the same helpers.
+module.exports = { watchConsole, tap, waitForNode };
+
+if (require.main === module) main().catch((e) => tally.stopped("browser test", e));

@@ -248,7 +248,8 @@ async function offlineVisit(browser) {
   const { page, con } = session;
   const fromNetwork = [];
   page.on("response", (r) => {
-    if (/\/index\.(html|js|wasm|data)$/.test(new URL(r.url()).pathname) && !r.fromServiceWorker())
+    if (/\/(index\.(html|js|wasm|data)|boot\.js)$/.test(new URL(r.url()).pathname) &&
+        !r.fromServiceWorker())
       fromNetwork.push(r.url());
   });
   await page.setOfflineMode(true);
@@ -263,7 +264,7 @@ async function offlineVisit(browser) {
       const cache = await caches.open(names[0]);
       return { names, files: (await cache.keys()).map((r) => new URL(r.url).pathname.slice(1)).sort() };
     });
-    const expected = ["app.webmanifest", "apple-touch-icon.png", "favicon.ico", "icon-192.png",
+    const expected = ["app.webmanifest", "apple-touch-icon.png", "boot.js", "favicon.ico", "icon-192.png",
       "icon-512.png", "icon-maskable-512.png", "index.data", "index.html", "index.js", "index.wasm",
       "turn-phone.png"];
     check("one build is kept, and only the page's own files",

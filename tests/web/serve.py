@@ -7,7 +7,8 @@ serves the play scripts beside the page that way). Only GET and HEAD; nothing ou
 served folders is reachable. --test-answers adds the answers the transfer test asks for:
 /answer/status/N (status N, body "status N"; no body for 204 and 304), /answer/bytes/N (N
 bytes of "x"), /answer/stall (a few bytes, then silence for 4 s) and /answer/drip (a byte every
-0.2 s for 4 s).
+0.2 s for 4 s); and every answer lets pages of any origin read it (CORS), as a promotion server
+for a page on another host name must.
 """
 import argparse
 import functools
@@ -83,6 +84,8 @@ class Handler(http.server.SimpleHTTPRequestHandler):
     def end_headers(self):
         # Always the latest build.
         self.send_header("Cache-Control", "no-store")
+        if self.answers:
+            self.send_header("Access-Control-Allow-Origin", "*")
         super().end_headers()
 
     def log_message(self, fmt, *args):

@@ -29,6 +29,8 @@ namespace {
 // Part of every generated output's hash: raise it when drawing or synthesis changes, so that
 // existing placeholders are remade.
 constexpr const char* kGeneratorVersion = "1";
+// The same for sounds alone (2: matched in loudness, with headroom).
+constexpr const char* kSoundVersion = "3";
 
 struct SourceFile {
     fs::path path;
@@ -137,7 +139,7 @@ std::vector<Output> planOutputs(const Manifests& manifests,
         Output output{sound.file, {}, {}, {}, {}};
         if (!takeReal(output)) {
             output.sound = sound;
-            output.recipe = generatedRecipe(sound.key(), "");
+            output.recipe = generatedRecipe(sound.key() + "|sound-v" + kSoundVersion, "");
         }
         outputs.push_back(std::move(output));
     }

@@ -176,6 +176,19 @@ Samples music(double seconds, double root, const std::vector<double>& notes, Nam
     return out;
 }
 
+// Rounds off the rare peaks of a hiss above `ratio` times its RMS: nobody hears them, but they
+// would hold the whole sound down under the peak limit.
+void roundOffPeaks(Samples& samples, double ratio) {
+    double sum = 0;
+    for (float s : samples)
+        sum += double(s) * s;
+    const double knee = ratio * std::sqrt(sum / std::max<std::size_t>(1, samples.size()));
+    if (knee <= 0)
+        return;
+    for (float& s : samples)
+        s = static_cast<float>(knee * std::tanh(s / knee));
+}
+
 Samples noise(double seconds, double cutoff, NameRandom& random) {
     Samples out(sampleCount(seconds));
     double rate = random.between(6.0, 12.0);  // strokes a second
@@ -189,6 +202,7 @@ Samples noise(double seconds, double cutoff, NameRandom& random) {
         double strokes = 0.55 + 0.45 * std::sin(kTwoPi * rate * t);
         out[i] = static_cast<float>(edges(t, seconds, 0.02, 0.08) * strokes * lower);
     }
+    roundOffPeaks(out, 2.5);
     return out;
 }
 
@@ -252,13 +266,32 @@ Samples voice(double seconds, double pitch, NameRandom& random) {
     return out;
 }
 
-void normalize(Samples& samples, double peakTarget) {
+// The RMS of the loudest stretch of kLoudnessWindow seconds (of the whole sound if shorter): how
+// loud a sound is while it sounds, whatever its length and its pauses.
+double loudness(const Samples& samples) {
+    const std::size_t window = std::min(samples.size(), sampleCount(kLoudnessWindow));
+    double sum = 0, loudest = 0;
+    for (std::size_t i = 0; i < samples.size(); ++i) {
+        sum += double(samples[i]) * samples[i];
+        if (i >= window)
+            sum -= double(samples[i - window]) * samples[i - window];
+        if (i + 1 >= window)
+            loudest = std::max(loudest, sum);
+    }
+    return window ? std::sqrt(std::max(0.0, loudest) / window) : 0;
+}
+
+// Brings the sound to kLoudnessTarget, or lower where its peak would pass kPeakLimit, but never
+// under a peak of kQuietestPeak.
+void matchLoudness(Samples& samples) {
     float peak = 0;
     for (float s : samples)
         peak = std::max(peak, std::abs(s));
-    if (peak <= 0)
+    const double level = loudness(samples);
+    if (peak <= 0 || level <= 0)
         return;
-    float gain = static_cast<float>(peakTarget / peak);
+    const double toTarget = std::max(kLoudnessTarget / level, kQuietestPeak / peak);
+    const auto gain = static_cast<float>(std::min(toTarget, kPeakLimit / peak));
     for (float& s : samples)
         s *= gain;
 }
@@ -305,7 +338,7 @@ std::vector<float> synthesizeSound(const SoundRecipe& recipe) {
             samples = voice(seconds, freq, random);
             break;
     }
-    normalize(samples, 0.85);
+    matchLoudness(samples);
     return samples;
 }
 

@@ -4,7 +4,9 @@
 #include <SDL_mixer.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
+#include <utility>
 
 #include "TempContent.h"
 
@@ -81,7 +83,71 @@ TEST_F(SoundFamilies, EveryFamilyDecodesToAudibleSoundOfItsLength) {
         int peak = 0;
         for (Sint16 s : samples)
             peak = std::max(peak, std::abs(static_cast<int>(s)));
-        EXPECT_GT(peak, 8000) << "placeholder sounds are meant to be heard";
+        // Matched in loudness, the steadiest (a chirp) peaks lowest, near -13 dBFS.
+        EXPECT_GT(peak, 6000) << "placeholder sounds are meant to be heard";
+    }
+}
+
+// The RMS of the loudest 0.4 s (all of it if shorter), and the peak, in dBFS.
+struct Loudness {
+    double loudest = 0;
+    double peak = 0;
+};
+Loudness measure(const std::vector<Sint16>& samples, int frequency) {
+    const std::size_t window = std::min(samples.size(), static_cast<std::size_t>(0.4 * frequency));
+    double sum = 0, loudest = 0, peak = 0;
+    for (std::size_t i = 0; i < samples.size(); ++i) {
+        double v = samples[i] / 32768.0;
+        sum += v * v;
+        peak = std::max(peak, std::abs(v));
+        if (i >= window) {
+            double old = samples[i - window] / 32768.0;
+            sum -= old * old;
+        }
+        if (i + 1 >= window)
+            loudest = std::max(loudest, sum / window);
+    }
+    return {10 * std::log10(loudest), 20 * std::log10(peak)};
+}
+
+TEST_F(SoundFamilies, EveryFamilyIsAsLoudAsTheOthersUnderTheSameHeadroom) {
+    // Families whose sounds reach the common loudness (within 2 dB); plucked ones (jingle,
+    // chord, click) decay fast, and their peaks keep them a few decibels under it.
+    const std::pair<const char*, bool> families[] = {
+        {"music", true}, {"jingle", false},    {"chord", false},
+        {"tone", true},  {"click", false},     {"chirp-up", true},
+        {"noise", true}, {"chirp-down", true}, {"voice", true}};
+    constexpr int kNames = 4;
+    std::string entries;
+    for (const auto& [family, reaches] : families) {
+        for (int n = 0; n < kNames; ++n) {
+            if (!entries.empty())
+                entries += ",";
+            entries += std::string("{\"file\": \"") + family + std::to_string(n) +
+                       ".mp3\", \"family\": \"" + family + "\"}";
+        }
+    }
+    writeSounds(entries);
+    Report report = run();
+    ASSERT_TRUE(report.errors.empty()) << joined(report.errors);
+
+    for (const auto& [family, reaches] : families) {
+        double loudest = -100;
+        for (int n = 0; n < kNames; ++n) {
+            const std::string file = family + std::to_string(n) + ".mp3";
+            SCOPED_TRACE(file);
+            std::vector<Sint16> samples = decode(file);
+            ASSERT_FALSE(samples.empty());
+            Loudness level = measure(samples, frequency_);
+            EXPECT_LE(level.peak, -6.0) << "no headroom left";
+            // The chirps, once the loudest, are held within 9.5 dB of their old level.
+            EXPECT_LE(level.loudest, -14.5) << "louder than the rest";
+            EXPECT_GE(level.loudest, -27.0) << "hardly heard beside the rest";
+            loudest = std::max(loudest, level.loudest);
+        }
+        if (reaches) {
+            EXPECT_GE(loudest, -18.0) << family << " never reaches the common loudness";
+        }
     }
 }
 
