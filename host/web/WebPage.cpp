@@ -201,6 +201,7 @@ void takeOverPageEvents() {
     emscripten_set_resize_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_FALSE,
                                    onPageResized);
     emscripten_set_visibilitychange_callback(nullptr, EM_FALSE, nullptr);
+}
 
 // A text of what boot.js decided (Module.deployment), empty when it is not there.
 std::string deploymentText(const char* key) {
