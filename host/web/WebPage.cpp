@@ -346,8 +346,8 @@ extern "C" EMSCRIPTEN_KEEPALIVE void tamberlune_page_background(int background) 
         engine::Director::instance().enterForeground();
 }
 
-// The frames the game has run and its time so far: "frames,seconds"; a frame drawn in the
-// background would show here.
+// The frames the game has run and its time so far: "frames,seconds" (both stand still in the
+// background).
 extern "C" EMSCRIPTEN_KEEPALIVE const char* tamberlune_game_clock() {
     static std::string answer;
     char text[64];
