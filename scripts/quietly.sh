@@ -1,7 +1,8 @@
 # Sourced by the set-up scripts: `quietly WHAT COMMAND...` runs a step with its output appended to
-# build/setup.log; on a failure it prints the log's last lines and its path, then exits 1.
-mkdir -p build
-setup_log="$PWD/build/setup.log"
+# build/setup.log (or the log named by quietly_log, set before sourcing); on a failure it prints
+# the log's last lines and its path, then exits 1.
+setup_log="${quietly_log:-$PWD/build/setup.log}"
+mkdir -p "$(dirname "$setup_log")"
 
 quietly() {
   local what="$1"

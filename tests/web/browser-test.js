@@ -1,18 +1,19 @@
-// The browser test: the web build in headless Chromium, driven through puppeteer-core.
+// The browser test: the web build in headless Chromium, driven through puppeteer-core, and its
+// main path in Firefox ESR too (over WebDriver BiDi, beside Chromium's checks).
 //
 //   node tests/web/browser-test.js BASE_URL OUT_DIR
 //
 // The page must be served at BASE_URL with the play scripts under BASE_URL/play/. Checks that the
 // page loads and comes through the start scene and the splash to the main menu; that taps on the
 // privacy notice's OK, play and a level button reach that level; that a stored key survives a
-// reload; that play scripts pass inside the page; and that without WebGL the main menu is drawn
-// in software. Writes screenshots of the main menu (both ways) and of level 1 into OUT_DIR, and
-// prints the load time, the busiest frame time of level 1 and a closing "N passed, N failed" line.
+// reload (that much in both engines); that play scripts pass inside the page; and that without
+// WebGL the main menu is drawn in software. Writes screenshots of the main menu (both ways) and
+// of level 1 into OUT_DIR, and prints the load time, the busiest frame time of level 1 and a
+// closing "N passed, N failed" line.
 "use strict";
 const fs = require("fs");
-const os = require("os");
 const path = require("path");
-const puppeteer = require("puppeteer-core");
+const { launch } = require("./browsers");
 
 const [base, outDir] = process.argv.slice(2);
 if (!base || !outDir) {
@@ -20,17 +21,72 @@ if (!base || !outDir) {
   process.exit(2);
 }
 fs.mkdirSync(outDir, { recursive: true });
-const chromium = process.env.CHROMIUM || "/usr/bin/chromium";
 const scripts = (process.env.WEB_PLAY_SCRIPTS || "level1.play splashLaunch.play").split(/\s+/);
 
-const { makeTally, chromiumArgs, watchConsole, sceneOf, stored, waitForNode, frameTimes } = require("./helpers");
-const tally = makeTally();
-const check = tally.check;
+let passed = 0;
+let failed = 0;
+function check(name, ok, detail) {
+  if (ok) passed++;
+  else failed++;
+  console.log(`${ok ? "ok  " : "FAIL"} ${name}${detail ? ": " + detail : ""}`);
+  return ok;
+}
+
+// Console lines of a page, with a way to wait for one that matches.
+function watchConsole(page, log) {
+  const lines = [];
+  const waiters = [];
+  page.on("console", (msg) => {
+    const text = msg.text();
+    lines.push(text);
+    log.push(text);
+    for (const w of waiters.slice()) {
+      if (w.re.test(text)) {
+        waiters.splice(waiters.indexOf(w), 1);
+        w.resolve(text);
+      }
+    }
+  });
+  page.on("pageerror", (err) => log.push("pageerror: " + err.message));
+  return {
+    lines,
+    waitFor(re, ms) {
+      const seen = lines.find((l) => re.test(l));
+      if (seen) return Promise.resolve(seen);
+      return new Promise((resolve, reject) => {
+        const w = { re, resolve };
+        waiters.push(w);
+        setTimeout(() => {
+          const i = waiters.indexOf(w);
+          if (i >= 0) {
+            waiters.splice(i, 1);
+            reject(new Error(`no console line ${re} within ${ms} ms`));
+          }
+        }, ms);
+      });
+    },
+  };
+}
 
 async function tap(page, target) {
   const point = await page.evaluate((t) => Module.tamberlunePage.targetPoint(t), target);
   if (!point) throw new Error("no node " + target + " in scene " + (await sceneOf(page)));
   await page.mouse.click(point.x, point.y, { delay: 80 });
+}
+
+async function waitForNode(page, target, ms) {
+  await page.waitForFunction((t) => !!Module.tamberlunePage.targetPoint(t), { timeout: ms }, target);
+}
+
+const sceneOf = (page) => page.evaluate(() => Module.tamberlunePage && Module.tamberlunePage.scene);
+const stored = (page, key) =>
+  page.evaluate((k) => Module.ccall("tamberlune_stored", "string", ["string"], [k]), key);
+
+// The game's own frame times (events, update, drawing) since the last call.
+async function frameTimes(page) {
+  const text = await page.evaluate(() => Module.ccall("tamberlune_frame_times", "string", [], []));
+  const [busiest, mean, count] = text.split(",").map(Number);
+  return { busiest, mean, count };
 }
 
 // Level 1's busiest moment: the first machine set working by a tap once its hand shows (about
@@ -55,106 +111,115 @@ async function level1BusiestFrame(page, shot) {
   return frameTimes(page);
 }
 
-async function main() {
-  const args = chromiumArgs(["--window-size=1100,620"]);
-  const profile = fs.mkdtempSync(path.join(os.tmpdir(), "tamberlune-chromium-"));
-  const browser = await puppeteer.launch({
-    executablePath: chromium, args, userDataDir: profile, headless: true,
-    // Not the game's 3:2, so taps go through the exact-fit stretch.
-    defaultViewport: { width: 1100, height: 620 }, protocolTimeout: 240000,
-  });
-  const log = [];
-  try {
-    const page = await browser.newPage();
-    const con = watchConsole(page, log);
+// The main path, run in each browser engine: the page loads and comes through the start scene
+// and the splash to the main menu; taps on the privacy notice's OK, play and a level button reach
+// that level; a stored key and a kept photo survive a reload. `label` names the engine in the
+// checks and files of every engine but the first.
+async function mainPath(browser, log, label) {
+  const named = (text) => (label ? `${text} (${label})` : text);
+  const shot = (name) => path.join(outDir, label ? `${name}-${label.toLowerCase()}.png` : `${name}.png`);
+  const engine = label || "Chromium";
+  const where = label ? ` in ${label}` : "";
+  const page = await browser.newPage();
+  const con = watchConsole(page, log);
 
-    // --- Launch to the main menu --------------------------------------------------------------
-    const started = Date.now();
-    await page.goto(base + "index.html", { waitUntil: "load", timeout: 60000 });
-    let ok = true;
-    for (const scene of ["Policy", "Splash", "MainMenu"]) {
-      try {
-        await con.waitFor(new RegExp(`scene ${scene}$`), 60000);
-        check(`the ${scene} scene comes`, true);
-        if (scene === "Policy")
-          console.log(`figure: page load to the start scene ${((Date.now() - started) / 1000).toFixed(1)} s`);
-      } catch (e) {
-        ok = check(`the ${scene} scene comes`, false, e.message);
-        break;
-      }
+  // --- Launch to the main menu --------------------------------------------------------------
+  const started = Date.now();
+  await page.goto(base + "index.html", { waitUntil: "load", timeout: 60000 });
+  let ok = true;
+  for (const scene of ["Policy", "Splash", "MainMenu"]) {
+    try {
+      await con.waitFor(new RegExp(`scene ${scene}$`), 60000);
+      check(named(`the ${scene} scene comes`), true);
+      if (scene === "Policy")
+        console.log(`figure: page load to the start scene${where} ${((Date.now() - started) / 1000).toFixed(1)} s`);
+    } catch (e) {
+      ok = check(named(`the ${scene} scene comes`), false, e.message);
+      break;
     }
-    const loadSeconds = (Date.now() - started) / 1000;
-    if (ok) console.log(`figure: page load to main menu ${loadSeconds.toFixed(1)} s`);
+  }
+  const loadSeconds = (Date.now() - started) / 1000;
+  if (ok) console.log(`figure: page load to main menu${where} ${loadSeconds.toFixed(1)} s`);
 
-    // --- Taps: the privacy notice's OK, play, a level button ---------------------------------
-    if (ok) {
-      try {
-        await waitForNode(page, "btnOk", 20000);
-        await new Promise((r) => setTimeout(r, 1500));  // the notice slides in
-        await tap(page, "btnOk");
-        await new Promise((r) => setTimeout(r, 1500));
-        await page.screenshot({ path: path.join(outDir, "main-menu.png") });
-        const fill = await page.evaluate(() => {
-          const r = Module.canvas.getBoundingClientRect();
-          return { w: r.width, h: r.height, iw: innerWidth, ih: innerHeight };
-        });
-        check("the game fills the window", fill.w === fill.iw && fill.h === fill.ih,
-          `canvas ${fill.w} x ${fill.h} in a window of ${fill.iw} x ${fill.ih}`);
-        // The main menu's first back only makes sure the privacy notice is gone; after it, the
-        // browser's back gesture and Escape each open the exit dialog, and "no" closes it.
-        await page.keyboard.press("Escape");
-        await new Promise((r) => setTimeout(r, 800));
-        const backs = [];
-        for (const back of [() => page.evaluate(() => history.back()),
-                            () => page.keyboard.press("Escape")]) {
-          await back();
-          await new Promise((r) => setTimeout(r, 600));
-          const during = await stored(page, "touchState");
-          await tap(page, "no");
-          await new Promise((r) => setTimeout(r, 1200));
-          backs.push(`${during}/${await stored(page, "touchState")}`);
-        }
-        check("the back gesture and Escape are the back key", backs.join(" ") === "false/true false/true",
-          `touch state while the exit dialog shows / after no: ${backs.join(", ")}`);
-        await tap(page, "play");
-        await con.waitFor(/scene GamePlaySceneSelection$/, 20000);
-        await waitForNode(page, "Button_1", 20000);
-        await new Promise((r) => setTimeout(r, 4500));
-        await tap(page, "Button_1");
-        await con.waitFor(/scene GamePlaySceneFirst$/, 20000);
-        check("taps on OK, play and level 1's button reach level 1", true);
-        const frame = await level1BusiestFrame(page, path.join(outDir, "level1.png"));
-        console.log(`figure: level 1's busiest moment in Chromium: busiest frame ` +
-          `${frame.busiest.toFixed(1)} ms, mean ${frame.mean.toFixed(1)} ms over ${frame.count} ` +
-          `frames (budget 33.3 ms)`);
-      } catch (e) {
-        ok = check("taps on OK, play and level 1's button reach level 1", false, e.message);
-      }
-    }
-
-    // --- A stored key survives a reload -------------------------------------------------------
-    if (ok) {
-      const before = await stored(page, "isOnMain");
-      // A photo in the page's gallery folder, as the Java stand-in leaves one there.
-      await page.evaluate(() => {
-        try { FS.mkdir("/data/gallery"); } catch (e) { /* already there */ }
-        FS.writeFile("/data/gallery/photo-1.png", new Uint8Array([137, 80, 78, 71, 13, 10, 26, 10]));
-        Module.tamberlunePage.saveData();
+  // --- Taps: the privacy notice's OK, play, a level button ---------------------------------
+  if (ok) {
+    try {
+      await waitForNode(page, "btnOk", 20000);
+      await new Promise((r) => setTimeout(r, 1500));  // the notice slides in
+      await tap(page, "btnOk");
+      await new Promise((r) => setTimeout(r, 1500));
+      await page.screenshot({ path: shot("main-menu") });
+      const fill = await page.evaluate(() => {
+        const r = Module.canvas.getBoundingClientRect();
+        return { w: r.width, h: r.height, iw: innerWidth, ih: innerHeight };
       });
-      // The store's write is copied to IndexedDB asynchronously; wait for the copy to finish.
-      await page.waitForFunction(() => !Module.tamberlunePage.saving && Module.tamberlunePage.saves > 0,
-        { timeout: 10000 });
-      await page.reload({ waitUntil: "load" });
-      con.lines.length = 0;
-      await con.waitFor(/scene Policy$/, 60000);
-      const after = await stored(page, "isOnMain");
-      check("a stored key survives a reload", before === "false" && after === "false",
-        `isOnMain was ${before}, after the reload ${after}`);
-      const offered = await page.$$eval("#gallery a", (links) => links.map((a) => a.download));
-      check("a kept photo is offered for download after a reload", offered.includes("photo-1.png"),
-        `gallery: ${offered.join(", ") || "empty"}`);
+      check(named("the game fills the window"), fill.w === fill.iw && fill.h === fill.ih,
+        `canvas ${fill.w} x ${fill.h} in a window of ${fill.iw} x ${fill.ih}`);
+      const software = con.lines.find((l) => /drawing in software/.test(l));
+      check(named("the game draws with WebGL"), !software, software);
+      // The main menu's first back only makes sure the privacy notice is gone; after it, the
+      // browser's back gesture and Escape each open the exit dialog, and "no" closes it.
+      await page.keyboard.press("Escape");
+      await new Promise((r) => setTimeout(r, 800));
+      const backs = [];
+      for (const back of [() => page.evaluate(() => history.back()),
+                          () => page.keyboard.press("Escape")]) {
+        await back();
+        await new Promise((r) => setTimeout(r, 600));
+        const during = await stored(page, "touchState");
+        await tap(page, "no");
+        await new Promise((r) => setTimeout(r, 1200));
+        backs.push(`${during}/${await stored(page, "touchState")}`);
+      }
+      check(named("the back gesture and Escape are the back key"), backs.join(" ") === "false/true false/true",
+        `touch state while the exit dialog shows / after no: ${backs.join(", ")}`);
+      await tap(page, "play");
+      await con.waitFor(/scene GamePlaySceneSelection$/, 20000);
+      await waitForNode(page, "Button_1", 20000);
+      await new Promise((r) => setTimeout(r, 4500));
+      await tap(page, "Button_1");
+      await con.waitFor(/scene GamePlaySceneFirst$/, 20000);
+      check(named("taps on OK, play and level 1's button reach level 1"), true);
+      const frame = await level1BusiestFrame(page, shot("level1"));
+      console.log(`figure: level 1's busiest moment in ${engine}: busiest frame ` +
+        `${frame.busiest.toFixed(1)} ms, mean ${frame.mean.toFixed(1)} ms over ${frame.count} ` +
+        `frames (budget 33.3 ms)`);
+    } catch (e) {
+      ok = check(named("taps on OK, play and level 1's button reach level 1"), false, e.message);
     }
-    await page.close();
+  }
+
+  // --- A stored key survives a reload -------------------------------------------------------
+  if (ok) {
+    const before = await stored(page, "isOnMain");
+    // A photo in the page's gallery folder, as the Java stand-in leaves one there.
+    await page.evaluate(() => {
+      try { FS.mkdir("/data/gallery"); } catch (e) { /* already there */ }
+      FS.writeFile("/data/gallery/photo-1.png", new Uint8Array([137, 80, 78, 71, 13, 10, 26, 10]));
+      Module.tamberlunePage.saveData();
+    });
+    // The store's write is copied to IndexedDB asynchronously; wait for the copy to finish.
+    await page.waitForFunction(() => !Module.tamberlunePage.saving && Module.tamberlunePage.saves > 0,
+      { timeout: 10000 });
+    await page.reload({ waitUntil: "load" });
+    con.lines.length = 0;
+    await con.waitFor(/scene Policy$/, 60000);
+    const after = await stored(page, "isOnMain");
+    check(named("a stored key survives a reload"), before === "false" && after === "false",
+      `isOnMain was ${before}, after the reload ${after}`);
+    const offered = await page.$$eval("#gallery a", (links) => links.map((a) => a.download));
+    check(named("a kept photo is offered for download after a reload"), offered.includes("photo-1.png"),
+      `gallery: ${offered.join(", ") || "empty"}`);
+  }
+  await page.close();
+}
+
+async function main() {
+  const firefoxRun = firefoxMainPath();
+  const chromium = await launch("chromium");
+  const browser = chromium.browser;
+  try {
+    await mainPath(browser, log, "");
 
     // --- Play scripts inside the page ----------------------------------------------------------
     for (const script of scripts) {
@@ -281,14 +346,47 @@ async function main() {
     }
     await t.close();
   } finally {
-    await browser.close();
-    fs.rmSync(profile, { recursive: true, force: true });
-    fs.writeFileSync(path.join(outDir, "console.log"), log.join("\n") + "\n");
+    await chromium.close();
   }
-  tally.finish(path.join(outDir, "console.log"));
+
+  await firefoxRun;
+  finish();
+}
+
+// The main path in a second engine, so the page uses nothing only one engine has. It runs beside
+// Chromium's checks, mostly waiting on the game's own timeline, so it adds little time.
+async function firefoxMainPath() {
+  try {
+    const firefox = await launch("firefox");
+    try {
+      await mainPath(firefox.browser, firefoxLog, "Firefox");
+    } finally {
+      await firefox.close();
+    }
+  } catch (e) {
+    check("the main path in Firefox", false, e.message);
+  }
+}
+
+// Every page's console lines, in order, written to OUT_DIR at the end: console.log for
+// Chromium's pages, console-firefox.log for Firefox's.
+const log = [];
+const firefoxLog = [];
+function finish() {
+  fs.writeFileSync(path.join(outDir, "console.log"), log.join("\n") + "\n");
+  fs.writeFileSync(path.join(outDir, "console-firefox.log"), firefoxLog.join("\n") + "\n");
+  if (failed) console.log(`the pages' consoles are in ${outDir}/console*.log`);
+  console.log(`${passed} passed, ${failed} failed`);
+  process.exit(failed ? 1 : 0);
 }
 
 // deploy-test.js drives its pages with the same helpers.
 module.exports = { watchConsole, tap, waitForNode };
 
-if (require.main === module) main().catch((e) => tally.stopped("browser test", e));
+if (require.main === module) {
+  main().catch((e) => {
+    console.log("FAIL the browser test stopped: " + (e && e.stack ? e.stack : e));
+    failed++;
+    finish();
+  });
+}

@@ -13,13 +13,11 @@
 // "deploy: N passed, N failed" line; the page's console goes to OUT_DIR/deploy-console.log.
 "use strict";
 const fs = require("fs");
-const os = require("os");
 const path = require("path");
-const puppeteer = require("puppeteer-core");
+const { launch } = require("./browsers");
 const { watchConsole, tap } = require("./browser-test.js");
 
 const [base, outDir] = process.argv.slice(2);
-const chromium = process.env.CHROMIUM || "/usr/bin/chromium";
 const port = new URL(base).port;
 const at = (host, rest) => `http://${host}.test:${port}${rest}`;
 const settingsFile = path.join(outDir, "deployed", "deployment.json");
@@ -132,19 +130,10 @@ async function withSettings(browser, log) {
 }
 
 async function main() {
-  const args = [
-    "--headless=new", "--enable-unsafe-swiftshader", "--use-angle=swiftshader",
-    "--autoplay-policy=no-user-gesture-required", "--window-size=1100,620",
-    "--disable-gpu-sandbox", "--no-first-run", "--no-default-browser-check",
-    // Every .test name is the loopback test server, and no proxy may see one.
-    "--host-resolver-rules=MAP *.test 127.0.0.1", "--no-proxy-server",
-  ];
-  if (process.getuid && process.getuid() === 0) args.push("--no-sandbox");
-  const profile = fs.mkdtempSync(path.join(os.tmpdir(), "tamberlune-chromium-"));
-  const browser = await puppeteer.launch({
-    executablePath: chromium, args, userDataDir: profile, headless: true,
-    defaultViewport: { width: 1100, height: 620 }, protocolTimeout: 240000,
-  });
+  // Every .test name is the loopback test server, reached directly (never through a proxy).
+  const chromium = await launch("chromium",
+    { args: ["--host-resolver-rules=MAP *.test 127.0.0.1"], direct: ["*.test"] });
+  const browser = chromium.browser;
   const log = [];
   try {
     for (const run of [withoutSettings, refusedSettings, withSettings]) {
@@ -155,8 +144,7 @@ async function main() {
       }
     }
   } finally {
-    await browser.close();
-    fs.rmSync(profile, { recursive: true, force: true });
+    await chromium.close();
     fs.writeFileSync(path.join(outDir, "deploy-console.log"), log.join("\n") + "\n");
   }
   console.log(`deploy: ${passed} passed, ${failed} failed`);

@@ -13,10 +13,9 @@
 "use strict";
 const childProcess = require("child_process");
 const fs = require("fs");
-const os = require("os");
 const path = require("path");
-const puppeteer = require("puppeteer-core");
-const { makeTally, chromiumArgs, watchConsole, sleep, stored, targetPoint, waitForNode } = require("./helpers");
+const { launch } = require("./browsers");
+const { watchConsole, waitForNode } = require("./browser-test.js");
 
 const [base, siteDir, outDir] = process.argv.slice(2);
 if (!base || !siteDir || !outDir) {
@@ -24,11 +23,30 @@ if (!base || !siteDir || !outDir) {
   process.exit(2);
 }
 fs.mkdirSync(outDir, { recursive: true });
-const chromium = process.env.CHROMIUM || "/usr/bin/chromium";
 const repo = path.resolve(__dirname, "../..");
-const tally = makeTally();
-const check = tally.check;
 const log = [];
+
+let passed = 0;
+let failed = 0;
+function check(name, ok, detail) {
+  if (ok) passed++;
+  else failed++;
+  console.log(`${ok ? "ok  " : "FAIL"} ${name}${detail ? ": " + detail : ""}`);
+  return ok;
+}
+function finish() {
+  fs.writeFileSync(path.join(outDir, "phone-console.log"), log.join("\n") + "\n");
+  if (failed) console.log(`the pages' console is in ${path.join(outDir, "phone-console.log")}`);
+  console.log(`phone: ${passed} passed, ${failed} failed`);
+  process.exit(failed ? 1 : 0);
+}
+
+const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
+const stored = (page, key) =>
+  page.evaluate((k) => Module.ccall("tamberlune_stored", "string", ["string"], [k]), key);
+// Where a play-script target is in the page's CSS pixels, or null.
+const targetPoint = (page, target) =>
+  page.evaluate((t) => Module.tamberlunePage.targetPoint(t), target);
 
 const landscape = { width: 844, height: 390, deviceScaleFactor: 3, isMobile: true, hasTouch: true,
                     isLandscape: true };
@@ -361,22 +379,21 @@ async function slowPhone(browser) {
 }
 
 async function main() {
-  const args = chromiumArgs();
-  const profile = fs.mkdtempSync(path.join(os.tmpdir(), "tamberlune-phone-"));
-  const browser = await puppeteer.launch({
-    executablePath: chromium, args, userDataDir: profile, headless: true, protocolTimeout: 240000,
-  });
+  const chromium = await launch("chromium", { viewport: landscape });
+  const browser = chromium.browser;
   try {
     await firstVisit(browser);
     await offlineVisit(browser);
     await slowPhone(browser);
     await newBuild(browser);
   } finally {
-    await browser.close();
-    fs.rmSync(profile, { recursive: true, force: true });
-    fs.writeFileSync(path.join(outDir, "phone-console.log"), log.join("\n") + "\n");
+    await chromium.close();
   }
-  tally.finish(path.join(outDir, "phone-console.log"));
+  finish();
 }
 
-main().catch((e) => tally.stopped("phone test", e));
+main().catch((e) => {
+  console.log("FAIL the phone test stopped: " + (e && e.stack ? e.stack : e));
+  failed++;
+  finish();
+});
