@@ -26,19 +26,13 @@ fs.mkdirSync(outDir, { recursive: true });
 const repo = path.resolve(__dirname, "../..");
 const log = [];
 
-let passed = 0;
-let failed = 0;
-function check(name, ok, detail) {
-  if (ok) passed++;
-  else failed++;
-  console.log(`${ok ? "ok  " : "FAIL"} ${name}${detail ? ": " + detail : ""}`);
-  return ok;
-}
+const tally = require("./tally")();
+const check = tally.check;
 function finish() {
   fs.writeFileSync(path.join(outDir, "phone-console.log"), log.join("\n") + "\n");
-  if (failed) console.log(`the pages' console is in ${path.join(outDir, "phone-console.log")}`);
-  console.log(`phone: ${passed} passed, ${failed} failed`);
-  process.exit(failed ? 1 : 0);
+  if (tally.failed) console.log(`the pages' console is in ${path.join(outDir, "phone-console.log")}`);
+  console.log(`phone: ${tally.passed} passed, ${tally.failed} failed`);
+  process.exit(tally.failed ? 1 : 0);
 }
 
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
@@ -394,6 +388,6 @@ async function main() {
 
 main().catch((e) => {
   console.log("FAIL the phone test stopped: " + (e && e.stack ? e.stack : e));
-  failed++;
+  tally.failed++;
   finish();
 });
