@@ -1,4 +1,5 @@
-// The strip that stands for the Java stand-in's banner across the top of the game's window.
+// The strip that stands for the Java stand-in's banner across the top of the game's window,
+// labelled as an ad (the picture host/adLabel.png).
 #pragma once
 
 #include "engine/base/Geometry.h"

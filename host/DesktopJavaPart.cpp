@@ -13,7 +13,8 @@ namespace host {
 
 namespace fs = std::filesystem;
 
-DesktopJavaPart::DesktopJavaPart(DesktopJavaSettings settings) : settings_(std::move(settings)) {}
+DesktopJavaPart::DesktopJavaPart(DesktopJavaSettings settings)
+    : settings_(std::move(settings)), reportedBanner_(settings_.bannerHeight) {}
 
 DesktopJavaPart::~DesktopJavaPart() {
     engine::Director::instance().scheduler().unscheduleAllForTarget(this);
@@ -41,10 +42,12 @@ bool DesktopJavaPart::receive(const std::string& json) {
     if (name == "loadAdMobBanner") {
         bannerRequested_ = true;
         bannerShown_ = true;
+        reportedBanner_ =
+            settings_.measureBanner ? settings_.measureBanner() : settings_.bannerHeight;
         reply(
             "{\"calling_method_name\":\"returnFromBanner\",\"calling_method_params\":"
             "{\"bundleid\":\"" +
-                std::to_string(settings_.bannerHeight) + "\"}}",
+                std::to_string(reportedBanner_) + "\"}}",
             0.5);
     } else if (name == "showAd") {
         bannerShown_ = bannerRequested_;

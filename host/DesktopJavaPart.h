@@ -10,7 +10,10 @@
 namespace host {
 
 struct DesktopJavaSettings {
-    int bannerHeight = 100;          // pixels reported for the banner
+    int bannerHeight = 100;  // pixels reported for the banner
+    // When set, asked for the banner's pixels at each banner request instead (a page whose
+    // height decides its banner's, as a phone's does).
+    std::function<int()> measureBanner;
     double interstitialSeconds = 3;  // how long an interstitial "shows" before it is closed
     std::string galleryFolder;       // where saved photos go
     std::string writableFolder;      // where the game writes "GalleryImageName.png"
@@ -27,7 +30,8 @@ public:
 
     // Whether a banner is showing (the window draws a strip for it).
     bool bannerShown() const { return bannerShown_; }
-    int bannerHeight() const { return settings_.bannerHeight; }
+    // The height last reported for the banner (before any request, the settings' height).
+    int bannerHeight() const { return reportedBanner_; }
     // Photos saved so far (full paths).
     const std::vector<std::string>& savedPhotos() const { return saved_; }
 
@@ -41,6 +45,7 @@ private:
     DesktopJavaSettings settings_;
     bool bannerShown_ = false;
     bool bannerRequested_ = false;
+    int reportedBanner_ = 0;
     std::vector<std::string> saved_;
     int pendingReplies_ = 0;
 };

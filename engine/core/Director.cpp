@@ -134,7 +134,7 @@ void Director::removeLifecycleObserver(std::size_t handle) {
     lifecycleObservers_.remove(handle);
 }
 
-void Director::mainLoop(double dt) {
+void Director::mainLoop(double dt, bool draw) {
     if (background_)
         return;
     runPosted();
@@ -151,7 +151,7 @@ void Director::mainLoop(double dt) {
         }
         if (next_)
             applyNextScene();
-        if (drawer_)
+        if (drawer_ && draw)
             drawer_->drawFrame(*this);
         totalTime_ += dt;
         ++frames_;

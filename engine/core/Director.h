@@ -89,8 +89,9 @@ public:
     std::size_t addLifecycleObserver(std::function<void(bool background)> fn);
     void removeLifecycleObserver(std::size_t handle);
 
-    // Runs one frame of `dt` seconds.
-    void mainLoop(double dt);
+    // Runs one frame of `dt` seconds. Without `draw` the frame runs but nothing is drawn: a host
+    // catching up on several frames at once draws only the last of them.
+    void mainLoop(double dt, bool draw = true);
     // Game time and frames since start.
     double totalTime() const { return totalTime_; }
     std::uint64_t frameCount() const { return frames_; }

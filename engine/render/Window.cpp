@@ -80,34 +80,40 @@ bool Window::waitForEvents(int milliseconds) {
     return true;
 }
 
+void Window::deliverTouch(TouchPhase phase, Vec2 pixel) {
+    Vec2 point = Director::instance().displayView()->windowToDesign(pixel);
+    if (route_)
+        route_->touch(phase, point);
+    else
+        Director::instance().eventDispatcher().dispatchTouch(phase, 0, point);
+}
+
+void Window::fingerTouch(TouchPhase phase, Vec2 pixel) {
+    if ((phase == TouchPhase::Began) == fingerDown_)
+        return;
+    fingerDown_ = phase == TouchPhase::Began || phase == TouchPhase::Moved;
+    deliverTouch(phase, pixel);
+}
+
 void Window::handleEvent(const SDL_Event& event) {
     Director& director = Director::instance();
     EventDispatcher& dispatcher = director.eventDispatcher();
-    auto designPoint = [&](int x, int y) {
-        return director.displayView()->windowToDesign(
-            {static_cast<float>(x), static_cast<float>(y)});
-    };
-    auto touch = [&](TouchPhase phase, Vec2 point) {
-        if (route_)
-            route_->touch(phase, point);
-        else
-            dispatcher.dispatchTouch(phase, 0, point);
-    };
+    auto pixel = [](int x, int y) { return Vec2{static_cast<float>(x), static_cast<float>(y)}; };
     switch (event.type) {
         case SDL_MOUSEBUTTONDOWN:
             if (event.button.button == SDL_BUTTON_LEFT && !fingerDown_) {
                 fingerDown_ = true;
-                touch(TouchPhase::Began, designPoint(event.button.x, event.button.y));
+                deliverTouch(TouchPhase::Began, pixel(event.button.x, event.button.y));
             }
             break;
         case SDL_MOUSEMOTION:
             if (fingerDown_)
-                touch(TouchPhase::Moved, designPoint(event.motion.x, event.motion.y));
+                deliverTouch(TouchPhase::Moved, pixel(event.motion.x, event.motion.y));
             break;
         case SDL_MOUSEBUTTONUP:
             if (event.button.button == SDL_BUTTON_LEFT && fingerDown_) {
                 fingerDown_ = false;
-                touch(TouchPhase::Ended, designPoint(event.button.x, event.button.y));
+                deliverTouch(TouchPhase::Ended, pixel(event.button.x, event.button.y));
             }
             break;
         case SDL_KEYDOWN:

@@ -9,13 +9,13 @@
 #include <string>
 
 #include "engine/base/Geometry.h"
+#include "engine/event/EventDispatcher.h"
 
 struct SDL_Window;
 union SDL_Event;
 
 namespace engine {
 
-class Director;
 class InputRoute;
 
 class Window {
@@ -39,6 +39,10 @@ public:
     bool waitForEvents(int milliseconds);
     // Handles one event (pumpEvents' work for a single event).
     void handleEvent(const SDL_Event& event);
+    // A touch of a finger the host follows itself (a web page's own touch events), at `pixel` in
+    // the window: it is the game's one finger, like the left mouse button, so a touch that begins
+    // while the finger is down is dropped, and so is any other phase while it is up.
+    void fingerTouch(TouchPhase phase, Vec2 pixel);
 
     // While set (not owned), touches and every key go to `route` instead of the dispatcher, so
     // a recorder can pace and note them. Null gives them back to the dispatcher.
@@ -47,6 +51,8 @@ public:
 private:
     explicit Window(SDL_Window* window) : window_(window) {}
     void updateFrameSize();
+    // The finger's touch at `pixel`, to the route if one is set, else to the dispatcher.
+    void deliverTouch(TouchPhase phase, Vec2 pixel);
 
     SDL_Window* window_ = nullptr;
     bool fingerDown_ = false;

@@ -5,6 +5,7 @@
 set(TAMBERLUNE_WEB_DEPS "" CACHE PATH "Prefix of SDL2, SDL2_image, SDL2_mixer, Jansson and SQLite built for the web")
 set(TAMBERLUNE_WEB_PIXMAN "" CACHE PATH "Prefix of pixman built for the web")
 set(TAMBERLUNE_WEB_ASSETS "" CACHE PATH "The asset folder packed into the page")
+set(TAMBERLUNE_WEB_ICONS "" CACHE PATH "The page's icons, made with the asset folder")
 set(TAMBERLUNE_WEB_OUT "${CMAKE_BINARY_DIR}/out" CACHE PATH "Where index.html and its files go")
 if(NOT TAMBERLUNE_WEB_DEPS OR NOT EXISTS "${TAMBERLUNE_WEB_DEPS}/lib/libSDL2.a")
   message(FATAL_ERROR "TAMBERLUNE_WEB_DEPS must name the libraries scripts/web builds")
@@ -14,6 +15,9 @@ if(NOT TAMBERLUNE_WEB_PIXMAN OR NOT EXISTS "${TAMBERLUNE_WEB_PIXMAN}/lib/libpixm
 endif()
 if(NOT TAMBERLUNE_WEB_ASSETS OR NOT IS_DIRECTORY "${TAMBERLUNE_WEB_ASSETS}")
   message(FATAL_ERROR "TAMBERLUNE_WEB_ASSETS must name the generated asset folder")
+endif()
+if(NOT TAMBERLUNE_WEB_ICONS OR NOT EXISTS "${TAMBERLUNE_WEB_ICONS}/icon-512.png")
+  message(FATAL_ERROR "TAMBERLUNE_WEB_ICONS must name the generated web icon folder")
 endif()
 
 # The scenes' init(...) taking their own arguments beside the engine's init() is the game's idiom;
@@ -73,6 +77,20 @@ configure_file(${PROJECT_SOURCE_DIR}/host/web/boot.js ${TAMBERLUNE_WEB_OUT}/boot
 # A changed asset must repack the data file.
 file(GLOB_RECURSE asset_files CONFIGURE_DEPENDS ${TAMBERLUNE_WEB_ASSETS}/*)
 set_property(TARGET tamberlune_web APPEND PROPERTY LINK_DEPENDS ${asset_files})
+
+# Beside the page: its icons and app manifest, and the service worker that keeps them all for
+# offline play, stamped with a version made from what it keeps.
+file(GLOB icon_files CONFIGURE_DEPENDS ${TAMBERLUNE_WEB_ICONS}/*)
+set(manifest ${PROJECT_SOURCE_DIR}/host/web/app.webmanifest)
+set(worker ${PROJECT_SOURCE_DIR}/host/web/service-worker.js)
+set(stamp ${PROJECT_SOURCE_DIR}/host/web/StampWorker.cmake)
+# (boot.js too: the worker keeps it, so a new one is a new build.)
+set_property(TARGET tamberlune_web APPEND PROPERTY LINK_DEPENDS ${icon_files} ${manifest} ${worker}
+             ${stamp} ${PROJECT_SOURCE_DIR}/host/web/boot.js)
+add_custom_command(TARGET tamberlune_web POST_BUILD
+  COMMAND ${CMAKE_COMMAND} -E copy ${icon_files} ${manifest} ${TAMBERLUNE_WEB_OUT}
+  COMMAND ${CMAKE_COMMAND} -DPAGE=${TAMBERLUNE_WEB_OUT} -DWORKER=${worker} -P ${stamp}
+  VERBATIM)
 
 # --- The transfer backend's test, run in a browser page by tests/web/run. -----------------------
 add_executable(transfer_test ${PROJECT_SOURCE_DIR}/tests/web/FetchTransfersTest.cpp)

@@ -100,6 +100,12 @@ int main(int argc, char** argv) {
     host::web::openLinksInPage();
     host::DesktopJavaSettings java;
     java.bannerHeight = options.bannerHeight;
+    // Without an address parameter for it, the banner is a phone's for the page's height.
+    bool bannerGiven = false;
+    for (int i = 1; i < argc; ++i)
+        bannerGiven = bannerGiven || std::string(argv[i]) == "--banner-height";
+    if (!bannerGiven)
+        java.measureBanner = host::web::bannerPixels;
     java.writableFolder = engine::FileUtils::instance().writablePath();
     java.galleryFolder = env.dataDir + "/gallery";
     // Static: the page loop outlives main()'s frame.

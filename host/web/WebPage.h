@@ -31,9 +31,14 @@ CheckedPageAddresses pageAddresses();
 void persistStoreWrites();
 // Opens web pages in a new tab; store links are only logged.
 void openLinksInPage();
-// Runs the window's frame loop from the browser's own timer at the game's frame rate, offering
-// each photo the Java stand-in saves as a download in the page's gallery. Never returns.
+// Runs the window's frame loop from the browser's animation frames, the game time following the
+// page's clock in whole steps, offering each photo the Java stand-in saves as a download in the
+// page's gallery. Takes over the page's touch, resize and visibility events from SDL. Never
+// returns.
 void runPageLoop(engine::Window& window, engine::Renderer& renderer, DesktopJavaPart& javaPart);
+// The banner height the page reports for the game, in the canvas's pixels: a phone banner's
+// height for the page's height.
+int bannerPixels();
 // Tells the page that the game is up (its loading message goes) or how a play script ended.
 void reportReady();
 // Prints each scene change on the console ("page: T s  scene NAME") and keeps the name in the page.

@@ -1,7 +1,10 @@
 // The page's side of the game (runs before the game's own code, inside its Module): the address
 // parameters become the game's options, /data is loaded from the browser's storage before the
 // game starts and saved after each store write, a named play script is fetched into /play, the
-// browser's back gesture becomes the back key, and saved photos are offered for download.
+// browser's back gesture becomes the back key, and saved photos are offered for download. As a
+// phone app: the page's lifecycle and its upright state are the game's background, the settings
+// are saved when the page is hidden, sound follows, the service worker keeps the page for
+// offline play and the browser is asked to keep its storage.
 //
 // Address parameters: banner-height=PX, seed=N, and on a page served from a loopback address
 // (boot.js decides) script=NAME.play or script=FOLDER/NAME.play (a file served beside the page,
@@ -29,6 +32,9 @@
 
   var page = {
     scene: "",
+    started: false,      // the game's frame loop runs
+    background: false,   // the game is in the background (hidden, frozen or upright)
+    pixelRatio: 1,       // the canvas's pixels per CSS pixel (set by the game)
     saves: 0,
     result: null,
     saving: false,
@@ -94,6 +100,8 @@
         FS.readdir("/data/gallery").filter(function (n) { return /\.png$/.test(n); })
           .sort().forEach(function (n) { page.offerPhoto("/data/gallery/" + n); });
       } catch (e) { /* no gallery yet */ }
+      page.started = true;
+      followPageLifecycle();
     },
     ended: function () {
       page.status("The game has ended. Reload the page to play again.");
@@ -116,6 +124,95 @@
     },
   };
   Module.tamberlunePage = page;
+
+  // --- The page's lifecycle is the game's ----------------------------------------------------
+  // Hidden (another tab, the phone locked), frozen or held upright, the game is in the
+  // background: no frames, no sound, game time still. The settings are saved on the way out,
+  // so a tab closed right after a level loses nothing.
+  function followPageLifecycle() {
+    var hidden = document.visibilityState === "hidden";
+    var frozen = false;
+    var upright = window.matchMedia("(orientation: portrait)");
+    function update() {
+      var background = hidden || frozen || upright.matches;
+      if (background === page.background) return;
+      page.background = background;
+      Module.ccall("tamberlune_page_background", null, ["number"], [background ? 1 : 0]);
+      followWithSound(background);
+      if (background) page.saveData();
+    }
+    document.addEventListener("visibilitychange", function () {
+      hidden = document.visibilityState === "hidden";
+      update();
+    });
+    document.addEventListener("freeze", function () { frozen = true; update(); });
+    document.addEventListener("resume", function () { frozen = false; update(); });
+    window.addEventListener("pagehide", function () { page.saveData(); });
+    if (upright.addEventListener) upright.addEventListener("change", update);
+    else upright.addListener(update);
+    update();
+    lockLandscape();
+    document.addEventListener("fullscreenchange", lockLandscape);
+  }
+
+  // Sound stops in the background and comes back with the foreground; where the browser wants
+  // a touch first (the first one, or after the phone was locked), the next touch brings it.
+  function audioContext() {
+    return Module.SDL2 && Module.SDL2.audioContext;
+  }
+  function followWithSound(background) {
+    var context = audioContext();
+    if (!context) return;
+    if (background) context.suspend().catch(function () {});
+    else context.resume().catch(function () {});
+  }
+  ["touchstart", "pointerdown", "keydown"].forEach(function (type) {
+    document.addEventListener(type, function () {
+      var context = audioContext();
+      if (context && context.state !== "running" && !page.background)
+        context.resume().catch(function () {});
+    }, { capture: true, passive: true });
+  });
+
+  // Installed or fullscreen, the page asks for landscape where the browser lets it.
+  function lockLandscape() {
+    var standalone = window.matchMedia("(display-mode: fullscreen), (display-mode: standalone)");
+    if (!(document.fullscreenElement || standalone.matches)) return;
+    if (screen.orientation && screen.orientation.lock)
+      screen.orientation.lock("landscape").catch(function () { /* not allowed here */ });
+  }
+
+  // --- Touch like an app: no long-press menu, no selection, no zoom by gesture -------------
+  ["contextmenu", "selectstart", "dblclick", "gesturestart"].forEach(function (type) {
+    document.addEventListener(type, function (event) { event.preventDefault(); });
+  });
+
+  // --- Installable and playable offline ---------------------------------------------------
+  // The worker keeps this build; a newer one it finds waits for the next visit. A newer one
+  // already waiting when the page opens takes over now, before the game starts, and the page
+  // loads again from it whole.
+  function keepForOffline() {
+    if (!("serviceWorker" in navigator) || !window.isSecureContext) return;
+    var askedToTakeOver = false;
+    navigator.serviceWorker.addEventListener("controllerchange", function () {
+      if (askedToTakeOver) window.location.reload();
+    });
+    navigator.serviceWorker.register("service-worker.js").then(function (registration) {
+      if (registration.waiting && navigator.serviceWorker.controller && !page.started) {
+        askedToTakeOver = true;
+        registration.waiting.postMessage("take-over");
+      }
+    }).catch(function (e) {
+      console.log("page: no offline play: " + e.message);
+    });
+    // Progress kept in IndexedDB should not be evicted when the phone runs short of space.
+    if (navigator.storage && navigator.storage.persist) {
+      navigator.storage.persist().then(function (kept) {
+        console.log("page: storage " + (kept ? "kept" : "may be evicted"));
+      });
+    }
+  }
+  keepForOffline();
 
   Module.print = function (text) { console.log(text); };
   Module.printErr = function (text) { console.warn(text); };

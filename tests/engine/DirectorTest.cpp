@@ -116,6 +116,31 @@ TEST_F(DirectorTest, FadeRunsHalfOutHalfInAndFinishesAfterItsDuration) {
     EXPECT_EQ(log, (std::vector<std::string>{"a.leaving", "b.enter", "a.exit", "b.entered"}));
 }
 
+// Counts the frames it is asked to draw.
+class CountingDrawer : public FrameDrawer {
+public:
+    void drawFrame(Director&) override { ++drawn; }
+    int drawn = 0;
+};
+
+TEST_F(DirectorTest, AnUndrawnFrameStillRunsItsTimeAndTimers) {
+    CountingDrawer drawer;
+    director.setFrameDrawer(&drawer);
+    Scene* scene = Scene::create();
+    director.runWithScene(scene);
+    int fired = 0;
+    scene->scheduleOnce([&](float) { ++fired; }, 2 * static_cast<float>(kFrame), "twice");
+    director.mainLoop(kFrame, false);
+    director.mainLoop(kFrame, false);
+    director.mainLoop(kFrame, false);
+    director.mainLoop(kFrame);
+    director.setFrameDrawer(nullptr);
+    EXPECT_EQ(drawer.drawn, 1);
+    EXPECT_EQ(fired, 1);
+    EXPECT_EQ(director.frameCount(), 4u);
+    EXPECT_NEAR(director.totalTime(), 4 * kFrame, 1e-9);
+}
+
 TEST_F(DirectorTest, StoppedLoopFreezesTimeAndTimersUntilRestarted) {
     Scene* scene = Scene::create();
     director.runWithScene(scene);

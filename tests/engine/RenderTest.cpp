@@ -422,6 +422,7 @@ protected:
         };
         touches->onTouchMoved = [this](Touch* t) { log.push_back("moved " + point(t)); };
         touches->onTouchEnded = [this](Touch* t) { log.push_back("ended " + point(t)); };
+        touches->onTouchCancelled = [this](Touch* t) { log.push_back("cancelled " + point(t)); };
         director.eventDispatcher().addEventListenerWithFixedPriority(touches, -1);
         auto* keys = KeyboardListener::create();
         keys->onKeyPressed = [this](int code) { log.push_back("pressed " + std::to_string(code)); };
@@ -474,6 +475,19 @@ TEST_F(WindowInput, LeftButtonIsTheFingerInDesignPoints) {
     mouse(SDL_MOUSEBUTTONUP, 200, 0);
     mouse(SDL_MOUSEMOTION, 30, 30);
     EXPECT_EQ(log, (std::vector<std::string>{"began 0@10,0", "moved 0@50,25", "ended 0@100,50"}));
+}
+
+TEST_F(WindowInput, AHostFingerIsTheOneFingerAndMayBeCancelled) {
+    window->fingerTouch(TouchPhase::Moved, {10, 10});  // not down: nothing
+    window->fingerTouch(TouchPhase::Began, {20, 100});
+    window->fingerTouch(TouchPhase::Began, {180, 20});  // already down: dropped
+    mouse(SDL_MOUSEBUTTONDOWN, 60, 60);                 // nor may the mouse start another
+    window->fingerTouch(TouchPhase::Moved, {100, 50});
+    window->fingerTouch(TouchPhase::Cancelled, {100, 50});
+    window->fingerTouch(TouchPhase::Ended, {100, 50});  // already up
+    mouse(SDL_MOUSEBUTTONUP, 60, 60);
+    EXPECT_EQ(log,
+              (std::vector<std::string>{"began 0@10,0", "moved 0@50,25", "cancelled 0@50,25"}));
 }
 
 TEST_F(WindowInput, EscapeAndBackspaceAreKeysAndClosingEndsTheDirector) {

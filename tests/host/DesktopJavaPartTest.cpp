@@ -74,6 +74,27 @@ TEST_F(DesktopJavaPartTest, AnswersABannerRequestWithItsHeightAndAnInterstitialW
     EXPECT_EQ(closes, 1);
 }
 
+TEST_F(DesktopJavaPartTest, AMeasuredBannerIsAskedForAtEachRequestAndDrawnAtThatHeight) {
+    int pagePixels = 64;
+    settings_.measureBanner = [&] { return pagePixels; };
+    host::DesktopJavaPart java(settings_);
+    java.attach();
+    NDKHelper::AddSelector(
+        "test", "returnFromBanner", [](Node*, const Value*) {}, scene_);
+    Value params;
+    params.dict().set("bundleid", "loadADMob");
+    EXPECT_EQ(java.bannerHeight(), 90);  // nothing measured yet
+    SendMessageWithParams("loadAdMobBanner", &params);
+    EXPECT_EQ(java.bannerHeight(), 64);
+    driver_.advance(0.6);
+    EXPECT_EQ(KeyValueStore::instance().intForKey("adData"), 64);
+    pagePixels = 180;
+    SendMessageWithParams("loadAdMobBanner", &params);
+    driver_.advance(0.6);
+    EXPECT_EQ(KeyValueStore::instance().intForKey("adData"), 180);
+    EXPECT_EQ(java.bannerHeight(), 180);
+}
+
 TEST_F(DesktopJavaPartTest, SavesEachPhotoUnderANewNameAndNothingWithoutOne) {
     host::DesktopJavaPart java(settings_);
     java.attach();

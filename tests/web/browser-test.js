@@ -23,14 +23,8 @@ if (!base || !outDir) {
 fs.mkdirSync(outDir, { recursive: true });
 const scripts = (process.env.WEB_PLAY_SCRIPTS || "level1.play splashLaunch.play").split(/\s+/);
 
-let passed = 0;
-let failed = 0;
-function check(name, ok, detail) {
-  if (ok) passed++;
-  else failed++;
-  console.log(`${ok ? "ok  " : "FAIL"} ${name}${detail ? ": " + detail : ""}`);
-  return ok;
-}
+const tally = require("./tally")();
+const check = tally.check;
 
 // Console lines of a page, with a way to wait for one that matches.
 function watchConsole(page, log) {
@@ -375,9 +369,9 @@ const firefoxLog = [];
 function finish() {
   fs.writeFileSync(path.join(outDir, "console.log"), log.join("\n") + "\n");
   fs.writeFileSync(path.join(outDir, "console-firefox.log"), firefoxLog.join("\n") + "\n");
-  if (failed) console.log(`the pages' consoles are in ${outDir}/console*.log`);
-  console.log(`${passed} passed, ${failed} failed`);
-  process.exit(failed ? 1 : 0);
+  if (tally.failed) console.log(`the pages' consoles are in ${outDir}/console*.log`);
+  console.log(`${tally.passed} passed, ${tally.failed} failed`);
+  process.exit(tally.failed ? 1 : 0);
 }
 
 // deploy-test.js drives its pages with the same helpers.
@@ -386,7 +380,7 @@ module.exports = { watchConsole, tap, waitForNode };
 if (require.main === module) {
   main().catch((e) => {
     console.log("FAIL the browser test stopped: " + (e && e.stack ? e.stack : e));
-    failed++;
+    tally.failed++;
     finish();
   });
 }

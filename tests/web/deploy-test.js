@@ -28,13 +28,8 @@ const sharedLink = at("game", "/deployed/index.html") +
   `?promo-server=${encodeURIComponent(elsewhere.promo)}` +
   `&privacy-url=${encodeURIComponent(elsewhere.privacy)}&script=play/level1.play&seed=3`;
 
-let passed = 0;
-let failed = 0;
-function check(name, ok, detail) {
-  if (ok) passed++;
-  else failed++;
-  console.log(`${ok ? "ok  " : "FAIL"} ${name}${detail ? ": " + detail : ""}`);
-}
+const tally = require("./tally")();
+const check = tally.check;
 
 const hostOf = (url) => new URL(url).hostname;
 const pause = (ms) => new Promise((r) => setTimeout(r, ms));
@@ -147,12 +142,12 @@ async function main() {
     await chromium.close();
     fs.writeFileSync(path.join(outDir, "deploy-console.log"), log.join("\n") + "\n");
   }
-  console.log(`deploy: ${passed} passed, ${failed} failed`);
-  process.exit(failed ? 1 : 0);
+  console.log(`deploy: ${tally.passed} passed, ${tally.failed} failed`);
+  process.exit(tally.failed ? 1 : 0);
 }
 
 main().catch((e) => {
   console.log("FAIL the deployment test stopped: " + (e && e.stack ? e.stack : e));
-  console.log(`deploy: ${passed} passed, ${failed + 1} failed`);
+  console.log(`deploy: ${tally.passed} passed, ${tally.failed + 1} failed`);
   process.exit(1);
 });

@@ -27,6 +27,8 @@ class Handler(http.server.SimpleHTTPRequestHandler):
         ".js": "text/javascript",
         ".data": "application/octet-stream",
         ".play": "text/plain; charset=utf-8",
+        ".webmanifest": "application/manifest+json",
+        ".ico": "image/x-icon",
     }
 
     def __init__(self, *args, root, mounts, answers, **kwargs):

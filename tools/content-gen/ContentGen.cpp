@@ -79,7 +79,7 @@ std::map<std::string, SourceFile> listSources(const fs::path& contentDir, const 
             continue;
         std::string rel = path.lexically_relative(contentDir).generic_string();
         if (isManifestName(rel, kPictureStem) || isManifestName(rel, kSoundStem) ||
-            hasExtension(rel, ".md"))
+            rel == kWebIconManifest || hasExtension(rel, ".md"))
             continue;
         SourceFile source{path, it->file_size(code),
                           it->last_write_time(code).time_since_epoch().count()};

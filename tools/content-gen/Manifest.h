@@ -18,6 +18,8 @@ namespace contentgen {
 // (pictures.json, pictures-level1.json, ...), so each screen's pictures can have a file of its own.
 inline constexpr const char* kPictureStem = "pictures";
 inline constexpr const char* kSoundStem = "sounds";
+// The web page's icons, drawn from the generated pictures (WebIcons.h).
+inline constexpr const char* kWebIconManifest = "web-icons.json";
 
 // Whether `name` (a file name) is a manifest of the given stem.
 bool isManifestName(const std::string& name, const char* stem);

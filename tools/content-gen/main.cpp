@@ -1,5 +1,7 @@
 // content-gen: builds the asset folder from the content folder and its manifests.
-//   content-gen --content DIR --out DIR [--font FILE] [--jobs N]
+//   content-gen --content DIR --out DIR [--font FILE] [--jobs N] [--web-icons DIR]
+// With --web-icons, the web page's icons of content/web-icons.json are then drawn into DIR from
+// the pictures just built.
 // Exits 1 after listing every problem (bad manifest, bad entry, broken real file).
 #include <cstdio>
 #include <cstdlib>
@@ -7,11 +9,15 @@
 #include <string>
 
 #include "tools/content-gen/ContentGen.h"
+#include "tools/content-gen/Manifest.h"
+#include "tools/content-gen/WebIcons.h"
 
 namespace {
 
 int usage() {
-    std::fprintf(stderr, "usage: content-gen --content DIR --out DIR [--font FILE] [--jobs N]\n");
+    std::fprintf(stderr,
+                 "usage: content-gen --content DIR --out DIR [--font FILE] [--jobs N] "
+                 "[--web-icons DIR]\n");
     return 2;
 }
 
@@ -19,6 +25,7 @@ int usage() {
 
 int main(int argc, char** argv) {
     contentgen::Options options;
+    std::string webIcons;
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
         if (i + 1 >= argc)
@@ -31,6 +38,8 @@ int main(int argc, char** argv) {
             options.fontPaths.push_back(argv[++i]);
         else if (arg == "--jobs")
             options.jobs = std::atoi(argv[++i]);
+        else if (arg == "--web-icons")
+            webIcons = argv[++i];
         else
             return usage();
     }
@@ -45,5 +54,19 @@ int main(int argc, char** argv) {
                     report.unchanged, report.removed,
                     report.labels ? "" : " (no label font found: pictures have no text)");
     }
-    return report.errors.empty() ? 0 : 1;
+    if (!report.errors.empty())
+        return 1;
+    if (!webIcons.empty()) {
+        std::vector<std::string> errors, written;
+        auto recipes =
+            contentgen::loadIconManifest(options.contentDir / contentgen::kWebIconManifest, errors);
+        if (errors.empty())
+            contentgen::makeWebIcons(recipes, options.outDir, webIcons, written, errors);
+        for (const std::string& error : errors)
+            std::fprintf(stderr, "content-gen: %s\n", error.c_str());
+        if (!written.empty())
+            std::printf("content-gen: %zu web icons written\n", written.size());
+        return errors.empty() ? 0 : 1;
+    }
+    return 0;
 }
