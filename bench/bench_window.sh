@@ -5,6 +5,7 @@
 # Prints one line a case, "main menu, default (software): cpu 0.03 core, rss 55 MB, peak 58 MB".
 # Usage: bench/bench_window.sh GAME ASSETS [SECONDS]   (SECONDS measured per case, default 5)
 set -u
+source "$(dirname "$0")/../tests/support/virtual-display.sh"
 game="$1" assets="$2" seconds="${3:-5}"
 for tool in Xvfb xdotool; do
   command -v "$tool" >/dev/null || { echo "bench_window: no $tool (scripts/setup installs it)"; exit 1; }
@@ -22,12 +23,7 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# A display of its own: Xvfb picks a free number and writes it to the file.
-Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-xvfb_pid=$!
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
-[ -s "$work/display" ] || { echo "bench_window: Xvfb did not start"; exit 1; }
-export DISPLAY=":$(cat "$work/display")"
+start_virtual_display "$work" || { echo "bench_window: Xvfb did not start"; exit 1; }
 unset SDL_VIDEODRIVER SDL_RENDER_DRIVER
 export SDL_AUDIODRIVER=dummy
 ticks=$(getconf CLK_TCK)

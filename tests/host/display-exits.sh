@@ -5,6 +5,7 @@
 # (which would turn the exit into 1 and add pages of lines) fails the case.
 # Usage: display-exits.sh GAME ASSETS WORK     (exit 77, skipped, without Xvfb)
 set -u
+source "$(dirname "$0")/../support/virtual-display.sh"
 game="$1" assets="$2" work="$3"
 command -v Xvfb >/dev/null || { echo "skip: no Xvfb (scripts/setup installs it)"; exit 77; }
 rm -rf "$work" && mkdir -p "$work"
@@ -13,11 +14,7 @@ fail() { echo "FAIL: $*"; exit 1; }
 xvfb_pid=""
 cleanup() { [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null; }
 trap cleanup EXIT
-Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-xvfb_pid=$!
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
-[ -s "$work/display" ] || fail "Xvfb did not start"
-export DISPLAY=":$(cat "$work/display")"
+start_virtual_display "$work" || fail "Xvfb did not start"
 unset SDL_VIDEODRIVER
 export SDL_AUDIODRIVER=dummy
 

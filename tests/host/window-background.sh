@@ -4,6 +4,7 @@
 # use falls to near zero; showing it again brings the frames back. Prints the figures.
 # Usage: window-background.sh GAME ASSETS WORK     (exit 77, skipped, without Xvfb or xdotool)
 set -u
+source "$(dirname "$0")/../support/virtual-display.sh"
 game="$1" assets="$2" work="$3"
 for tool in Xvfb xdotool; do
   command -v "$tool" >/dev/null || { echo "skip: no $tool (scripts/setup installs it)"; exit 77; }
@@ -18,12 +19,7 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# A display of its own: Xvfb picks a free number and writes it to the file.
-Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-xvfb_pid=$!
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
-[ -s "$work/display" ] || fail "Xvfb did not start"
-export DISPLAY=":$(cat "$work/display")"
+start_virtual_display "$work" || fail "Xvfb did not start"
 unset SDL_VIDEODRIVER
 export SDL_AUDIODRIVER=dummy
 
