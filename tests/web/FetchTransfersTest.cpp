@@ -304,6 +304,11 @@ std::vector<Case> allCases() {
     return cases;
 }
 
+// The browser's requests still under way (counted by the page, transfer-test-pre.js).
+int openBrowserRequests() {
+    return EM_ASM_INT({ return Module.openRequests; });
+}
+
 struct Run {
     std::vector<Case> cases;
     std::size_t index = 0;
@@ -311,12 +316,17 @@ struct Run {
     int frames = 0;
     int passed = 0;
     int failed = 0;
+    // Frames run after the last case, so what the browser still calls back with comes (and
+    // faults, if it does) before the tally.
+    int settleFrames = 30;
 };
 Run run;
 
 void frame() {
     Director::instance().mainLoop(1.0 / 30);
     if (run.index >= run.cases.size()) {
+        if (run.settleFrames-- > 0)
+            return;
         std::printf("%d passed, %d failed\n", run.passed, run.failed);
         std::fflush(stdout);
         emscripten_cancel_main_loop();
@@ -335,6 +345,10 @@ void frame() {
     std::string why = done ? c.check() : "no answer in time";
     if (!done)
         c.check();  // releases what the case made
+    // Each case's transfers have ended or been closed by now: none may leave the browser's
+    // request running, to go on writing to a transfer that is gone.
+    if (why.empty() && openBrowserRequests() != 0)
+        why = std::to_string(openBrowserRequests()) + " browser requests still open";
     if (why.empty())
         ++run.passed;
     else

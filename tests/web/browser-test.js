@@ -41,9 +41,14 @@ function watchConsole(page, log) {
       }
     }
   });
-  page.on("pageerror", (err) => log.push("pageerror: " + err.message));
+  const errors = [];
+  page.on("pageerror", (err) => {
+    errors.push(err.message);
+    log.push("pageerror: " + err.message);
+  });
   return {
     lines,
+    errors,
     waitFor(re, ms) {
       const seen = lines.find((l) => re.test(l));
       if (seen) return Promise.resolve(seen);
@@ -333,8 +338,10 @@ async function main() {
       for (const line of tc.lines.filter((l) => /^(ok  |FAIL) /.test(l)))
         console.log("  transfers: " + line);
       const [, good, bad] = closing.match(/^(\d+) passed, (\d+) failed$/).map(Number);
-      check(`the browser's transfer backend (${good} cases)`, bad === 0 && good > 0,
-        bad ? `${bad} failed` : "");
+      // A fault in a browser callback throws outside any case's check: it fails the page too.
+      const errors = tc.errors.length ? `${tc.errors.length} page errors: ${tc.errors[0]}` : "";
+      check(`the browser's transfer backend (${good} cases)`,
+        bad === 0 && good > 0 && !errors, [bad ? `${bad} failed` : "", errors].filter(Boolean).join("; "));
     } catch (e) {
       check("the browser's transfer backend", false, e.message);
     }

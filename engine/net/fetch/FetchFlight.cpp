@@ -16,6 +16,17 @@ namespace fetch {
 
 namespace {
 
+// Aborts the browser's request of fetch `id` with its handlers taken off first, so that no event
+// of it reaches the fetch again. emscripten's fetch keeps each request in Fetch.xhrs by its id,
+// counted from one; where a fetch has none there (one already freed), there is nothing to stop.
+EM_JS(void, stopBrowserRequest, (unsigned id), {
+    var xhr = typeof Fetch != "undefined" && Array.isArray(Fetch.xhrs) ? Fetch.xhrs[id - 1] : null;
+    if (!xhr)
+        return;
+    xhr.onload = xhr.onerror = xhr.ontimeout = xhr.onprogress = xhr.onreadystatechange = null;
+    xhr.abort();
+});
+
 // The flight a browser callback is for; null once it is closed or already has its outcome.
 Flight* flightOf(emscripten_fetch_t* fetch) {
     auto* flight = fetch ? static_cast<Flight*>(fetch->userData) : nullptr;
@@ -71,8 +82,10 @@ void onFetchProgress(emscripten_fetch_t* fetch) {
     flight->received = static_cast<std::int64_t>(fetch->dataOffset + fetch->numBytes);
     std::int64_t known = flight->total > flight->received ? flight->total : flight->received;
     if (known > static_cast<std::int64_t>(flight->limit)) {
-        // Closed from the frame hook, not from inside the browser's own progress handler.
+        // Stopped now, so the browser keeps no more of the body; closed from the frame hook, not
+        // from inside the browser's own progress handler.
         flight->outcome.kind = Outcome::TooLarge;
+        flight->stop();
     }
 }
 
@@ -82,9 +95,15 @@ double nowSeconds() {
     return emscripten_get_now() / 1000.0;
 }
 
+void Flight::stop() {
+    if (fetch)
+        stopBrowserRequest(fetch->id);
+}
+
 void Flight::close() {
     if (!fetch)
         return;
+    stop();
     fetch->userData = nullptr;
     emscripten_fetch_close(fetch);
     fetch = nullptr;

@@ -26,7 +26,9 @@ struct Outcome {
 };
 
 // The fetch's user data points here; it is cleared before the fetch is closed, so the error
-// callback that closing a live fetch fires finds nothing.
+// callback that closing a live fetch fires finds nothing. Closing also stops the browser's own
+// request: emscripten_fetch_close frees the fetch but leaves that request running, and its
+// handlers would go on writing to the freed fetch and calling back with it.
 struct Flight {
     emscripten_fetch_t* fetch = nullptr;
     std::size_t limit = 0;
@@ -44,6 +46,8 @@ struct Flight {
     ~Flight() { close(); }
 
     void close();
+    // Stops the browser's request and unhooks its handlers, keeping the fetch until close().
+    void stop();
     // Fails the request when it has been silent, or under way, longer than its time-outs allow.
     void checkTime(double now);
 };
