@@ -27,6 +27,14 @@ const tally = require("./tally")();
 const check = tally.check;
 
 // Console lines of a page, with a way to wait for one that matches.
+// Every error any page threw, whichever test made the page: a fault in a browser callback
+// throws outside the checks, so each test ends with a check that there was none.
+const pageErrors = [];
+function checkNoPageErrors(check) {
+  check("no page raised an error", pageErrors.length === 0,
+    pageErrors.length ? `${pageErrors.length}, the first: ${pageErrors[0]}` : "");
+}
+
 function watchConsole(page, log) {
   const lines = [];
   const waiters = [];
@@ -44,6 +52,7 @@ function watchConsole(page, log) {
   const errors = [];
   page.on("pageerror", (err) => {
     errors.push(err.message);
+    pageErrors.push(err.message);
     log.push("pageerror: " + err.message);
   });
   return {
@@ -351,6 +360,7 @@ async function main() {
   }
 
   await firefoxRun;
+  checkNoPageErrors(check);
   finish();
 }
 
@@ -382,7 +392,7 @@ function finish() {
 }
 
 // deploy-test.js drives its pages with the same helpers.
-module.exports = { watchConsole, tap, waitForNode };
+module.exports = { watchConsole, tap, waitForNode, checkNoPageErrors };
 
 if (require.main === module) {
   main().catch((e) => {

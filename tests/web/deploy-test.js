@@ -15,7 +15,7 @@
 const fs = require("fs");
 const path = require("path");
 const { launch } = require("./browsers");
-const { watchConsole, tap } = require("./browser-test.js");
+const { watchConsole, tap, checkNoPageErrors } = require("./browser-test.js");
 
 const [base, outDir] = process.argv.slice(2);
 const port = new URL(base).port;
@@ -142,6 +142,7 @@ async function main() {
     await chromium.close();
     fs.writeFileSync(path.join(outDir, "deploy-console.log"), log.join("\n") + "\n");
   }
+  checkNoPageErrors(check);
   console.log(`deploy: ${tally.passed} passed, ${tally.failed} failed`);
   process.exit(tally.failed ? 1 : 0);
 }

@@ -15,7 +15,7 @@ const childProcess = require("child_process");
 const fs = require("fs");
 const path = require("path");
 const { launch } = require("./browsers");
-const { watchConsole, waitForNode } = require("./browser-test.js");
+const { watchConsole, waitForNode, checkNoPageErrors } = require("./browser-test.js");
 
 const [base, siteDir, outDir] = process.argv.slice(2);
 if (!base || !siteDir || !outDir) {
@@ -383,6 +383,7 @@ async function main() {
   } finally {
     await chromium.close();
   }
+  checkNoPageErrors(check);
   finish();
 }
 
